@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs what the build and the tests need, when it is missing.
+# As root through apt-get; otherwise prints the one line to run and stops.
+set -e
+packages="cmake g++ make pkg-config libgtest-dev libbenchmark-dev libvterm-dev"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages:$missing" >&2
+  echo "Run: sudo apt-get update && sudo apt-get install -y$missing" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq $missing

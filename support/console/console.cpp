@@ -1,0 +1,172 @@
+#include "support/console/console.h"
+
+#include <algorithm>
+
+#include "support/console/number_text.h"
+#include "support/errors/run_time_error.h"
+#include "support/platform/clock.h"
+#include "support/platform/keyboard.h"
+#include "support/platform/text_screen.h"
+
+namespace tarvik {
+namespace {
+
+console_state console;
+display* current_display = nullptr;
+keyboard* current_keyboard = nullptr;
+clock_source* current_clock = nullptr;
+
+void blank_rows(int first, int last, std::uint8_t attribute) {
+  for (int row = first; row <= last; ++row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+      console.screen.at(row, column) = cell{' ', attribute};
+    }
+  }
+}
+
+// The screen's own line move: a wrap, the fitting rule, or a line end.
+void advance_line() {
+  text_screen& screen = console.screen;
+  screen.cursor_column = 1;
+  if (screen.cursor_row < scroll_rows) {
+    ++screen.cursor_row;
+    return;
+  }
+  std::copy(screen.cells.begin() + screen_columns, screen.cells.begin() + scroll_rows * screen_columns,
+            screen.cells.begin());
+  blank_rows(scroll_rows, scroll_rows, console.text_attribute);
+  screen.changes.push_back({screen_change::kind::scroll_up, console.text_attribute});
+}
+
+// Ten keys of eight cells each: the key number, then its label (none of the
+// keys carries a text here) in reverse video, so the row reads as a key strip.
+void draw_function_key_row() {
+  const std::uint8_t number_attribute = console.text_attribute;
+  const std::uint8_t label_attribute =
+      static_cast<std::uint8_t>(((number_attribute & 0x07) << 4) | ((number_attribute >> 4) & 0x07));
+  for (int column = 1; column <= screen_columns; ++column) {
+    const int slot = (column - 1) / 8;
+    const int within = (column - 1) % 8;
+    cell c{' ', label_attribute};
+    const int key_number = slot + 1;
+    if (key_number < 10 && within == 0) {
+      c = cell{static_cast<std::uint8_t>('0' + key_number), number_attribute};
+    } else if (key_number == 10 && within <= 1) {
+      c = cell{static_cast<std::uint8_t>(within == 0 ? '1' : '0'), number_attribute};
+    } else if (within == 7) {
+      c = cell{' ', number_attribute};
+    }
+    console.screen.at(screen_rows, column) = c;
+  }
+}
+
+void put_character(char character) {
+  text_screen& screen = console.screen;
+  if (screen.cursor_column > screen_columns) advance_line();
+  screen.at(screen.cursor_row, screen.cursor_column) =
+      cell{static_cast<std::uint8_t>(character), console.text_attribute};
+  ++screen.cursor_column;
+}
+
+}  // namespace
+
+void use_console_devices(display& screen_out, keyboard& keys, clock_source& clock) {
+  current_display = &screen_out;
+  current_keyboard = &keys;
+  current_clock = &clock;
+}
+
+display& the_display() { return *current_display; }
+keyboard& the_keyboard() { return *current_keyboard; }
+clock_source& the_clock() { return *current_clock; }
+console_state& the_console() { return console; }
+
+void reset_console_colours() {
+  console.foreground = 7;
+  console.background = 0;
+  console.text_attribute = 0x07;
+  console.function_key_labels = false;
+}
+
+void clear_screen() {
+  blank_rows(1, screen_rows, console.text_attribute);
+  console.screen.cursor_row = 1;
+  console.screen.cursor_column = 1;
+  console.screen.changes.push_back({screen_change::kind::clear, console.text_attribute});
+  if (console.function_key_labels) draw_function_key_row();
+}
+
+void toggle_function_key_labels() {
+  console.function_key_labels = !console.function_key_labels;
+  if (console.function_key_labels) {
+    draw_function_key_row();
+  } else {
+    blank_rows(screen_rows, screen_rows, console.text_attribute);
+  }
+}
+
+void set_colours(int foreground) { set_colours(foreground, console.background); }
+
+void set_colours(int foreground, int background) {
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raise_error(5);
+  console.foreground = foreground;
+  console.background = background;
+  console.text_attribute = static_cast<std::uint8_t>((foreground % 16) + 16 * (background % 8) +
+                                                     (foreground >= 16 ? 128 : 0));
+}
+
+// Mode 0 is the only mode, and the console never leaves it.
+void select_text_screen(int mode) {
+  if (mode != 0) raise_error(5);
+}
+
+void write_text(std::string_view text) {
+  write_cells(text);
+  the_display().text_written(text);
+}
+
+void write_cells(std::string_view text) {
+  for (char character : text) put_character(character);
+}
+
+void echo_entered_line(std::string_view line) { the_display().text_written(line); }
+
+void end_line() {
+  advance_line();
+  the_display().line_ended();
+}
+
+void print_text(std::string_view text, bool line_end) {
+  const int column = console.screen.cursor_column;
+  if (static_cast<int>(text.size()) > 81 - column && column != 1) advance_line();
+  write_text(text);
+  if (line_end) end_line();
+}
+
+void print_number(float value, bool line_end) { print_text(number_text(value) + " ", line_end); }
+
+// Only "d" is ever played: D of octave 4 as a quarter note at tempo 120,
+// 450 ms of tone and 64 ms of silence. The terminal bell stands in for the tone.
+void play_notes(std::string_view notes) {
+  if (notes.empty()) return;
+  present_screen();
+  the_display().bell();
+  the_clock().pause_milliseconds(513);
+}
+
+void ring_bell() { the_display().bell(); }
+
+void set_cursor_shape(cursor_shape shape) { console.screen.cursor = shape; }
+
+void set_output_position(int row, int column) {
+  console.screen.cursor_row = std::clamp(row, 1, scroll_rows);
+  console.screen.cursor_column = std::clamp(column, 1, screen_columns + 1);
+}
+
+output_position_t output_position() {
+  return {console.screen.cursor_row, console.screen.cursor_column};
+}
+
+void present_screen() { the_display().present(console.screen); }
+
+}  // namespace tarvik

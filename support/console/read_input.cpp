@@ -1,0 +1,73 @@
+#include "support/console/read_input.h"
+
+#include "support/console/console.h"
+#include "support/console/input_items.h"
+#include "support/errors/run_time_error.h"
+#include "support/line_editor/edit_line.h"
+#include "support/platform/keyboard.h"
+
+namespace tarvik {
+namespace {
+
+void redo_from_start(bool overflow) {
+  end_line();
+  if (overflow) {
+    write_text("Overflow");
+    end_line();
+  }
+  write_text("Redo from start");
+  end_line();
+}
+
+template <typename Convert>
+void read_value(std::string_view prompt, bool add_question_mark, Convert convert) {
+  for (;;) {
+    write_text(prompt);
+    if (add_question_mark) write_text("? ");
+    std::string line = take_entered_line();
+    end_line();
+    bool overflow = false;
+    if (convert(line, overflow)) return;
+    redo_from_start(overflow);
+  }
+}
+
+}  // namespace
+
+std::string take_entered_line() {
+  keyboard& keys = the_keyboard();
+  if (!keys.delivers_lines()) return edit_line();
+  present_screen();
+  std::optional<std::string> line = keys.read_line();
+  if (!line) {
+    if (int signal_number = keys.pending_signal()) signal_end(signal_number);
+    raise_error(62);
+  }
+  if (line->size() > longest_entered_line) line->resize(longest_entered_line);
+  write_text(*line);
+  return *line;
+}
+
+void read_input(std::string_view prompt, bool add_question_mark, std::string& target) {
+  read_value(prompt, add_question_mark, [&](const std::string& line, bool&) {
+    text_item_result item = text_item(line);
+    if (item.terminator != end_of_line) return false;
+    target = std::move(item.value);
+    return true;
+  });
+}
+
+void read_input(std::string_view prompt, bool add_question_mark, float& target) {
+  read_value(prompt, add_question_mark, [&](const std::string& line, bool& overflow) {
+    number_item_result item = number_item(line);
+    if (item.overflow) {
+      overflow = true;
+      return false;
+    }
+    if (item.terminator != end_of_line) return false;
+    target = item.value;
+    return true;
+  });
+}
+
+}  // namespace tarvik

@@ -1,0 +1,33 @@
+#pragma once
+// Run-time errors and the three ways a program ends. None of the operations
+// returns: each unwinds to run_program, which closes the files, shows what the
+// end asks for, puts the terminal back and hands over the exit status.
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace tarvik {
+
+enum class end_kind { normal, error, break_key, signal };
+
+// What unwinds. Only run_program catches it.
+struct program_end {
+  end_kind kind = end_kind::normal;
+  int number = 0;        // the error number, or the signal number
+  std::string address;   // "XXXX:XXXX" for an error
+};
+
+// The message of an error number; "Unprintable error" when it has none.
+std::string_view error_message(int number);
+
+// A stable address for a place in the program, "XXXX:XXXX".
+std::string error_address(const std::source_location& where);
+
+[[noreturn]] void raise_error(int number,
+                              const std::source_location& where = std::source_location::current());
+[[noreturn]] void end_program();
+[[noreturn]] void break_end();
+// SIGHUP or SIGTERM: close the files, restore, exit 128 + the signal.
+[[noreturn]] void signal_end(int signal_number);
+
+}  // namespace tarvik

@@ -1,0 +1,50 @@
+#pragma once
+// Inside the text file layer: one entry of the open file table, the table
+// itself, the selection, and the move from a buffer to the host.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "support/files/text_files.h"
+#include "support/platform/host_files.h"
+
+namespace tarvik {
+
+struct file_channel {
+  int number = 0;
+  file_mode mode = file_mode::input;
+  host_handle handle = -1;
+  std::string path;
+  std::array<char, file_buffer_size> buffer{};
+  int capacity = file_buffer_size;  // one byte on a device
+  int held = 0;   // input: bytes in the buffer; output and append: bytes waiting
+  int next = 0;   // input: the next byte to hand out
+  bool data_remains = true;
+  bool cut_pending = false;
+  bool is_device = false;
+};
+
+// The table (text_files.cpp). References stay valid until the table changes.
+const std::vector<file_channel>& channel_table();
+file_channel* find_channel(int number);
+// The channel of a number; error 52 when it is out of range or not open.
+file_channel& open_channel(int number);
+void add_channel(file_channel channel);
+// Takes the entry out of the table and hands it over.
+file_channel remove_channel(int number);
+
+// The selection: 0 while the screen and the keyboard are selected.
+void select_output_number(int number);
+void select_input_number(int number);
+// The selected file; error 52 when none is selected.
+file_channel& selected_output();
+file_channel& selected_input();
+
+// Cuts the file if that is still due and writes the waiting bytes. A write
+// that takes fewer bytes than offered reports disk_full.
+host_failure flush_channel(host_files& host, file_channel& channel);
+// Flushes a channel of the table. On failure the file is closed at once,
+// keeping what it got, its entry is removed and the error raised.
+void write_out(file_channel& channel);
+
+}  // namespace tarvik

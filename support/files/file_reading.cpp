@@ -1,0 +1,159 @@
+// Read statements: select, one item or one line, and the bytes beneath them.
+#include <new>
+
+#include "support/errors/run_time_error.h"
+#include "support/files/file_channel.h"
+#include "support/files/open_failures.h"
+
+namespace tarvik {
+namespace {
+
+constexpr int illegal_function_call = 5;
+constexpr int out_of_string_space = 14;
+constexpr int input_past_end = 62;
+constexpr char end_of_file_mark = 26;
+constexpr int end_of_data = -1;
+
+// The next byte, or end_of_data. The end-of-file mark stays where it is and
+// data_remains stays cleared, so the end of data lasts.
+int peek_byte(file_channel& channel) {
+  if (!channel.data_remains) return end_of_data;
+  if (channel.next == channel.held) {
+    std::size_t done = 0;
+    host_failure failure = the_host_files().read(
+        channel.handle, channel.buffer.data(), static_cast<std::size_t>(channel.capacity), done);
+    if (failure != host_failure::none) raise_error(transfer_error(failure, channel.is_device));
+    channel.held = static_cast<int>(done);
+    channel.next = 0;
+    if (done == 0) {
+      channel.data_remains = false;
+      return end_of_data;
+    }
+  }
+  char byte = channel.buffer[static_cast<std::size_t>(channel.next)];
+  if (byte == end_of_file_mark) {
+    channel.data_remains = false;
+    return end_of_data;
+  }
+  return static_cast<unsigned char>(byte);
+}
+
+void take_byte(file_channel& channel) { ++channel.next; }
+
+bool take_if(file_channel& channel, int byte) {
+  if (peek_byte(channel) != byte) return false;
+  take_byte(channel);
+  return true;
+}
+
+// A text holds at most longest_text characters; reading stops there rather
+// than growing without bound.
+void append_to_text(std::string& text, int byte) {
+  if (text.size() >= static_cast<std::size_t>(longest_text)) raise_error(illegal_function_call);
+  text += static_cast<char>(byte);
+}
+
+// After the opening quote: up to the closing quote or the end of data; then
+// blanks, and a comma or a line end are taken.
+std::string quoted_item(file_channel& channel) {
+  std::string item;
+  for (int byte = peek_byte(channel); byte != end_of_data; byte = peek_byte(channel)) {
+    take_byte(channel);
+    if (byte == '"') {
+      while (take_if(channel, ' ')) {
+      }
+      if (!take_if(channel, ',') && take_if(channel, '\r')) take_if(channel, '\n');
+      break;
+    }
+    if (byte != 0) append_to_text(item, byte);
+  }
+  return item;
+}
+
+// Leading blanks and tabs are removed from the collected text, so they are
+// not kept in the first place.
+std::string unquoted_item(file_channel& channel) {
+  std::string text;
+  for (int byte = peek_byte(channel); byte != end_of_data; byte = peek_byte(channel)) {
+    take_byte(channel);
+    if (byte == ',') break;
+    if (byte == '\r') {
+      take_if(channel, '\n');
+      break;
+    }
+    if (byte == '\n') {
+      while (take_if(channel, '\n')) {
+      }
+      take_if(channel, '\r');
+      continue;
+    }
+    if (byte == 0) continue;
+    if (text.empty() && (byte == ' ' || byte == '\t')) continue;
+    append_to_text(text, byte);
+  }
+  if (!text.empty() && text.front() == '"') {
+    std::size_t closing = text.find('"', 1);
+    return text.substr(1, closing == std::string::npos ? std::string::npos : closing - 1);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+template <typename reading>
+std::string within_string_space(reading read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    raise_error(out_of_string_space);
+  }
+}
+
+}  // namespace
+
+void select_file_input(int file_number) {
+  file_channel& channel = open_channel(file_number);
+  if (channel.mode != file_mode::input) raise_error(input_past_end);
+  select_input_number(file_number);
+}
+
+std::string read_file_item() {
+  file_channel& channel = selected_input();
+  while (take_if(channel, ' ')) {
+  }
+  int first = peek_byte(channel);
+  if (first == end_of_data) raise_error(input_past_end);
+  return within_string_space([&] {
+    if (first == '"') {
+      take_byte(channel);
+      return quoted_item(channel);
+    }
+    return unquoted_item(channel);
+  });
+}
+
+void end_file_input() { select_input_number(0); }
+
+// Only a carriage return ends the line; a line feed and a carriage return
+// directly behind it belong to the line.
+std::string read_file_line() {
+  file_channel& channel = selected_input();
+  if (peek_byte(channel) == end_of_data) raise_error(input_past_end);
+  std::string line = within_string_space([&] {
+    std::string text;
+    for (int byte = peek_byte(channel); byte != end_of_data; byte = peek_byte(channel)) {
+      take_byte(channel);
+      if (byte == '\r') {
+        take_if(channel, '\n');
+        break;
+      }
+      if (byte == 0) continue;
+      append_to_text(text, byte);
+      if (byte == '\n' && take_if(channel, '\r')) append_to_text(text, '\r');
+    }
+    return text;
+  });
+  end_file_input();
+  return line;
+}
+
+}  // namespace tarvik

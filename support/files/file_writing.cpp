@@ -1,0 +1,48 @@
+// Write statements: select, texts and numbers into the buffer, line end.
+#include "support/console/number_text.h"
+#include "support/errors/run_time_error.h"
+#include "support/files/file_channel.h"
+
+namespace tarvik {
+namespace {
+
+constexpr int bad_file_mode = 54;
+constexpr char end_of_file_mark = 26;
+
+void put_byte(file_channel& channel, char byte) {
+  channel.buffer[static_cast<std::size_t>(channel.held++)] = byte;
+  if (channel.held == channel.capacity) write_out(channel);
+}
+
+}  // namespace
+
+void select_file_output(int file_number) {
+  file_channel& channel = open_channel(file_number);
+  if (channel.mode == file_mode::input) raise_error(bad_file_mode);
+  select_output_number(file_number);
+}
+
+// A device drops the end-of-file mark: it would end the data for a reader.
+void write_file_text(std::string_view text) {
+  file_channel& channel = selected_output();
+  for (char byte : text) {
+    if (channel.is_device && byte == end_of_file_mark) continue;
+    put_byte(channel, byte);
+  }
+}
+
+void write_file_number(float value) {
+  std::string text = number_text(value);
+  text += ' ';
+  write_file_text(text);
+}
+
+void end_file_line() {
+  file_channel& channel = selected_output();
+  put_byte(channel, '\r');
+  put_byte(channel, '\n');
+  if (channel.is_device && channel.held > 0) write_out(channel);
+  select_output_number(0);
+}
+
+}  // namespace tarvik

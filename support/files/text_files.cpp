@@ -1,0 +1,137 @@
+// The open file table, the selection, and closing.
+#include "support/files/text_files.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "support/errors/run_time_error.h"
+#include "support/files/file_channel.h"
+#include "support/files/open_failures.h"
+
+namespace tarvik {
+namespace {
+
+constexpr int bad_file_name_or_number = 52;
+constexpr int lowest_file_number = 1;
+constexpr int highest_file_number = 255;
+
+host_files* current_host = nullptr;
+std::vector<file_channel> table;
+int output_number = 0;
+int input_number = 0;
+
+// Closes an entry already taken out of the table: cut if still due, the
+// waiting bytes written, the host file closed. The handle is closed even
+// when writing fails, so nothing is left behind.
+void close_channel(file_channel channel) {
+  host_files& host = the_host_files();
+  host_failure failure = host_failure::none;
+  if (channel.mode != file_mode::input) failure = flush_channel(host, channel);
+  host_failure closing = host.close(channel.handle);
+  if (failure == host_failure::none) failure = closing;
+  if (failure != host_failure::none) raise_error(transfer_error(failure, channel.is_device));
+}
+
+}  // namespace
+
+void use_host_files(host_files& host) { current_host = &host; }
+
+host_files& the_host_files() {
+  if (current_host == nullptr) throw std::logic_error("no host file system in use");
+  return *current_host;
+}
+
+const std::vector<file_channel>& channel_table() { return table; }
+
+file_channel* find_channel(int number) {
+  auto found = std::find_if(table.begin(), table.end(),
+                            [number](const file_channel& c) { return c.number == number; });
+  return found == table.end() ? nullptr : &*found;
+}
+
+file_channel& open_channel(int number) {
+  file_channel* channel = nullptr;
+  if (number >= lowest_file_number && number <= highest_file_number) channel = find_channel(number);
+  if (channel == nullptr) raise_error(bad_file_name_or_number);
+  return *channel;
+}
+
+void add_channel(file_channel channel) { table.push_back(std::move(channel)); }
+
+file_channel remove_channel(int number) {
+  auto found = std::find_if(table.begin(), table.end(),
+                            [number](const file_channel& c) { return c.number == number; });
+  file_channel channel = std::move(*found);
+  table.erase(found);
+  return channel;
+}
+
+void select_output_number(int number) { output_number = number; }
+void select_input_number(int number) { input_number = number; }
+
+// Writes and reads that come without a selection have no file to go to;
+// the screen and the keyboard have operations of their own.
+file_channel& selected_output() {
+  if (output_number == 0) raise_error(bad_file_name_or_number);
+  return open_channel(output_number);
+}
+
+file_channel& selected_input() {
+  if (input_number == 0) raise_error(bad_file_name_or_number);
+  return open_channel(input_number);
+}
+
+host_failure flush_channel(host_files& host, file_channel& channel) {
+  if (channel.cut_pending) {
+    if (host_failure failure = host.truncate_here(channel.handle); failure != host_failure::none) {
+      return failure;
+    }
+    channel.cut_pending = false;
+  }
+  if (channel.held == 0) return host_failure::none;
+  std::size_t done = 0;
+  host_failure failure =
+      host.write(channel.handle, channel.buffer.data(), static_cast<std::size_t>(channel.held), done);
+  if (failure == host_failure::none && done < static_cast<std::size_t>(channel.held)) {
+    failure = host_failure::disk_full;
+  }
+  channel.held = 0;
+  return failure;
+}
+
+void write_out(file_channel& channel) {
+  host_files& host = the_host_files();
+  host_failure failure = flush_channel(host, channel);
+  if (failure == host_failure::none) return;
+  file_channel dropped = remove_channel(channel.number);
+  host.close(dropped.handle);
+  if (output_number == dropped.number) output_number = 0;
+  raise_error(transfer_error(failure, dropped.is_device));
+}
+
+// A file that fails while it is closed has left the table already, so that
+// a second call goes on with the files that remain.
+void close_files(std::initializer_list<int> file_numbers) {
+  abandon_file_statement();
+  if (file_numbers.size() == 0) {
+    while (!table.empty()) close_channel(remove_channel(table.front().number));
+    return;
+  }
+  for (int number : file_numbers) {
+    if (find_channel(number) != nullptr) close_channel(remove_channel(number));
+  }
+}
+
+void abandon_file_statement() {
+  output_number = 0;
+  input_number = 0;
+}
+
+int open_file_count() { return static_cast<int>(table.size()); }
+
+void reset_open_file_table() {
+  table.clear();
+  abandon_file_statement();
+}
+
+}  // namespace tarvik

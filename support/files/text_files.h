@@ -1,0 +1,44 @@
+#pragma once
+// Sequential text files: the open file table, its 512-byte buffers, and the
+// write and read statements. Every failure is raised as a run-time error.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tarvik {
+
+class host_files;
+
+enum class file_mode { input, output, append };
+
+inline constexpr int file_buffer_size = 512;
+inline constexpr int longest_text = 32767;
+
+// The host file system the table works on (set by run_program and by tests).
+void use_host_files(host_files& host);
+host_files& the_host_files();
+
+void open_file(std::string_view name, int file_number, file_mode mode);
+
+void select_file_output(int file_number);
+void write_file_text(std::string_view text);
+void write_file_number(float value);
+void end_file_line();
+
+void select_file_input(int file_number);
+std::string read_file_item();
+void end_file_input();
+std::string read_file_line();
+
+// The empty list closes every open file.
+void close_files(std::initializer_list<int> file_numbers = {});
+
+// A run-time error abandons the statement in progress: screen and keyboard
+// are selected again.
+void abandon_file_statement();
+// How many files are open (for the end of a program and for tests).
+int open_file_count();
+// Forget every entry without touching the host (a fresh program in a test).
+void reset_open_file_table();
+
+}  // namespace tarvik

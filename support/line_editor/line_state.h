@@ -1,0 +1,37 @@
+#pragma once
+// The edited line and its operations, apart from the keyboard and the screen,
+// so that each operation is testable alone.
+#include <cstddef>
+#include <string>
+
+namespace tarvik {
+
+inline constexpr std::size_t line_limit = 255;
+
+struct line_state {
+  std::string line_buffer;
+  std::size_t edit_position = 0;
+  bool insert_mode = false;
+  // The first index whose cell may differ from what the screen shows.
+  std::size_t first_changed = std::string::npos;
+
+  void mark_changed(std::size_t from) {
+    if (from < first_changed) first_changed = from;
+  }
+};
+
+// Each returns false when the key is refused (the caller rings the bell).
+bool type_characters(line_state& state, const std::string& characters);
+void delete_left(line_state& state);
+void delete_here(line_state& state);
+bool tab_to_next_stop(line_state& state);
+void move_left(line_state& state);
+bool move_right(line_state& state);
+void move_home(line_state& state);
+void move_end(line_state& state);
+void word_left(line_state& state);
+void word_right(line_state& state);
+void delete_to_end(line_state& state);
+void erase_line(line_state& state);
+
+}  // namespace tarvik

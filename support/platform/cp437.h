@@ -1,0 +1,22 @@
+#pragma once
+// Code page 437: the character set of the screen and of file names.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvik {
+
+// The Unicode code point of the glyph for a CP437 code (0 shows as a blank).
+char32_t cp437_to_unicode(std::uint8_t code);
+// The CP437 code of a code point, if it has one. ASCII maps to itself.
+std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point);
+
+void append_utf8(std::string& out, char32_t code_point);
+// CP437 bytes to UTF-8; control codes 1 to 31 become their glyphs only when
+// `glyphs_for_controls` (the screen), and stay bytes otherwise (file names).
+std::string cp437_to_utf8(std::string_view cp437, bool glyphs_for_controls = false);
+// UTF-8 to CP437; nothing when a character has no CP437 code or the UTF-8 is broken.
+std::optional<std::string> utf8_to_cp437(std::string_view utf8);
+
+}  // namespace tarvik

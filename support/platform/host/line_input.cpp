@@ -1,0 +1,63 @@
+#include "support/platform/host/line_input.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "support/platform/host/signals.h"
+
+namespace tarvik {
+
+bool line_input::fill() {
+  if (ended_) return false;
+  char chunk[4096];
+  for (;;) {
+    if (!wait_readable(fd_, -1)) {
+      if (recorded_signal() != 0) return false;
+      continue;  // woken by a resize
+    }
+    ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ended_ = true;
+      return false;
+    }
+    buffer_.erase(0, next_);
+    next_ = 0;
+    buffer_.append(chunk, static_cast<std::size_t>(n));
+    return true;
+  }
+}
+
+std::optional<std::string> line_input::read_line() {
+  for (;;) {
+    std::size_t feed = buffer_.find('\n', next_);
+    if (feed != std::string::npos) {
+      std::string line = buffer_.substr(next_, feed - next_);
+      next_ = feed + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    if (!fill()) {
+      // A last line without its line feed still counts.
+      if (next_ < buffer_.size() && recorded_signal() == 0) {
+        std::string line = buffer_.substr(next_);
+        next_ = buffer_.size();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+      }
+      return std::nullopt;
+    }
+  }
+}
+
+key line_input::read_key() {
+  if (next_ >= buffer_.size() && !fill()) {
+    if (int signal_number = recorded_signal()) return {key_kind::signal, static_cast<std::uint8_t>(signal_number)};
+    return {key_kind::end_of_input};
+  }
+  return key::character(static_cast<std::uint8_t>(buffer_[next_++]));
+}
+
+int line_input::pending_signal() { return recorded_signal(); }
+
+}  // namespace tarvik

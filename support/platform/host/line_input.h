@@ -1,0 +1,30 @@
+#pragma once
+// The keyboard as lines of a file or pipe, for a standard input that is not
+// a terminal: each line up to a line feed, a carriage return before it dropped.
+#include <string>
+
+#include "support/platform/keyboard.h"
+
+namespace tarvik {
+
+class line_input : public keyboard {
+ public:
+  explicit line_input(int fd) : fd_(fd) {}
+
+  // A key wait on lines takes the next byte; the end of input ends it.
+  key read_key() override;
+  bool key_waiting() override { return false; }
+  void discard_typed_ahead() override {}
+  bool delivers_lines() const override { return true; }
+  std::optional<std::string> read_line() override;
+  int pending_signal() override;
+
+ private:
+  bool fill();
+  int fd_;
+  std::string buffer_;
+  std::size_t next_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace tarvik

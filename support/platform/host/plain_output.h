@@ -1,0 +1,26 @@
+#pragma once
+// The screen as plain text, for a standard output that is not a terminal:
+// the characters written and the line ends asked for, nothing else.
+#include <string>
+
+#include "support/platform/text_screen.h"
+
+namespace tarvik {
+
+class plain_output : public display {
+ public:
+  explicit plain_output(int fd) : fd_(fd) {}
+  ~plain_output() override { flush(); }
+
+  void text_written(std::string_view text) override { pending_.append(text); }
+  void line_ended() override { pending_ += '\n'; }
+  void present(text_screen& screen) override;
+  void restore(text_screen& screen) override;
+
+ private:
+  void flush();
+  int fd_;
+  std::string pending_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,273 @@
+#include "support/platform/host/posix_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "support/platform/cp437.h"
+#include "support/platform/host/name_pattern.h"
+#include "support/platform/host/posix_errors.h"
+
+namespace tarvik {
+namespace {
+
+constexpr char the_drive = 'C';
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+char upper_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper_case(a[i]) != upper_case(b[i])) return false;
+  }
+  return true;
+}
+
+// "C:\A\B.TXT" -> {"A", "B.TXT"}; the last one is empty when the path ends in
+// a separator. Nothing when the path is not on the drive.
+std::optional<std::vector<std::string>> components_of(std::string_view path) {
+  if (path.size() < 2 || upper_case(path[0]) != the_drive || path[1] != ':') return std::nullopt;
+  path.remove_prefix(2);
+  std::vector<std::string> components{std::string()};
+  for (char c : path) {
+    if (!is_separator(c)) {
+      components.back() += c;
+    } else if (!components.back().empty()) {
+      components.emplace_back();
+    }
+  }
+  return components;
+}
+
+struct directory_closer {
+  void operator()(DIR* directory) const { closedir(directory); }
+};
+using directory_stream = std::unique_ptr<DIR, directory_closer>;
+
+// The name of the entry of `folder` that a CP437 name means: the same bytes
+// if such an entry exists, else the first entry that differs only in the
+// case of ASCII letters.
+std::optional<std::string> find_entry(const std::string& folder, std::string_view cp437_name) {
+  std::string wanted = cp437_to_utf8(cp437_name);
+  struct stat status {};
+  if (lstat((folder + '/' + wanted).c_str(), &status) == 0) return wanted;
+  directory_stream directory(opendir(folder.c_str()));
+  if (!directory) return std::nullopt;
+  while (const dirent* entry = readdir(directory.get())) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != ".." && same_letters(name, wanted)) return std::string(name);
+  }
+  return std::nullopt;
+}
+
+bool is_folder(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool is_ordinary_file(DIR* directory, const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) return false;
+  struct stat status {};
+  return fstatat(dirfd(directory), entry.d_name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+int flags_of(host_access access) {
+  switch (access) {
+    case host_access::read:
+      return O_RDONLY;
+    case host_access::write:
+      return O_WRONLY;
+    case host_access::read_write:
+      break;
+  }
+  return O_RDWR;
+}
+
+}  // namespace
+
+posix_files::posix_files(std::string root_folder) : root_(std::move(root_folder)) {
+  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+char posix_files::current_drive() { return the_drive; }
+
+bool posix_files::drive_exists(char drive) { return drive == the_drive; }
+
+std::string posix_files::current_directory(char) { return {}; }
+
+host_failure posix_files::find_folder(const std::vector<std::string>& components,
+                                      std::string& folder) {
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i + 1 < components.size(); ++i) {
+    const std::string& component = components[i];
+    if (component == ".") continue;
+    // The root is as high as a path can climb.
+    if (component == "..") {
+      if (!found.empty()) found.pop_back();
+      continue;
+    }
+    std::string parent = root_;
+    for (const std::string& name : found) parent += '/' + name;
+    std::optional<std::string> entry = find_entry(parent, component);
+    if (!entry || !is_folder(parent + '/' + *entry)) return host_failure::path_not_found;
+    found.push_back(std::move(*entry));
+  }
+  folder = root_;
+  for (const std::string& name : found) folder += '/' + name;
+  return host_failure::none;
+}
+
+host_failure posix_files::find_file(std::string_view path, std::string& host_path, bool& exists) {
+  std::optional<std::vector<std::string>> components = components_of(path);
+  if (!components) return host_failure::path_not_found;
+  std::string folder;
+  if (host_failure failure = find_folder(*components, folder); failure != host_failure::none) {
+    return failure;
+  }
+  const std::string& last = components->back();
+  if (last.empty() || last == "." || last == "..") {
+    host_path = folder;  // the folder itself; opening it is refused
+    exists = true;
+    return host_failure::none;
+  }
+  std::optional<std::string> entry = find_entry(folder, last);
+  exists = entry.has_value();
+  host_path = folder + '/' + (exists ? *entry : cp437_to_utf8(last));
+  return host_failure::none;
+}
+
+// Opening a pipe that has no writer would wait for one, so every open is
+// made without waiting (a pipe without a reader then fails at once as an
+// unknown unit), and transfers wait again from then on.
+host_failure posix_files::open(std::string_view path, host_access access, host_handle& handle) {
+  std::string host_path;
+  bool exists = false;
+  if (host_failure failure = find_file(path, host_path, exists); failure != host_failure::none) {
+    return failure;
+  }
+  if (!exists) return host_failure::not_found;
+  int descriptor = ::open(host_path.c_str(), flags_of(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (descriptor < 0) return failure_of_errno(errno, posix_call::open);
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0) {
+    host_failure failure = failure_of_errno(errno, posix_call::open);
+    ::close(descriptor);
+    return failure;
+  }
+  // A folder opens for reading here; named as a file it is refused access.
+  if (S_ISDIR(status.st_mode)) {
+    ::close(descriptor);
+    return host_failure::access_denied;
+  }
+  int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    host_failure failure = failure_of_errno(errno, posix_call::open);
+    ::close(descriptor);
+    return failure;
+  }
+  handle = descriptor;
+  return host_failure::none;
+}
+
+host_failure posix_files::create(std::string_view path) {
+  std::string host_path;
+  bool exists = false;
+  if (host_failure failure = find_file(path, host_path, exists); failure != host_failure::none) {
+    return failure;
+  }
+  int descriptor =
+      ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (descriptor < 0) return failure_of_errno(errno, posix_call::create);
+  if (::close(descriptor) != 0 && errno != EINTR) return failure_of_errno(errno, posix_call::create);
+  return host_failure::none;
+}
+
+host_failure posix_files::read(host_handle handle, char* bytes, std::size_t count,
+                               std::size_t& done) {
+  done = 0;
+  for (;;) {
+    ssize_t got = ::read(handle, bytes, count);
+    if (got >= 0) {
+      done = static_cast<std::size_t>(got);
+      return host_failure::none;
+    }
+    if (errno != EINTR) return failure_of_errno(errno, posix_call::transfer);
+  }
+}
+
+host_failure posix_files::write(host_handle handle, const char* bytes, std::size_t count,
+                                std::size_t& done) {
+  done = 0;
+  while (done < count) {
+    ssize_t put = ::write(handle, bytes + done, count - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return failure_of_errno(errno, posix_call::transfer);
+    }
+    if (put == 0) return host_failure::disk_full;
+    done += static_cast<std::size_t>(put);
+  }
+  return host_failure::none;
+}
+
+host_failure posix_files::seek(host_handle handle, std::uint64_t position) {
+  if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) {
+    return failure_of_errno(errno, posix_call::transfer);
+  }
+  return host_failure::none;
+}
+
+host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
+  struct stat status {};
+  if (fstat(handle, &status) != 0) return failure_of_errno(errno, posix_call::transfer);
+  bytes = static_cast<std::uint64_t>(status.st_size);
+  return host_failure::none;
+}
+
+host_failure posix_files::truncate_here(host_handle handle) {
+  off_t position = lseek(handle, 0, SEEK_CUR);
+  if (position < 0 || ftruncate(handle, position) != 0) {
+    return failure_of_errno(errno, posix_call::transfer);
+  }
+  return host_failure::none;
+}
+
+// On Linux the descriptor is gone even when close is interrupted.
+host_failure posix_files::close(host_handle handle) {
+  if (::close(handle) != 0 && errno != EINTR) return failure_of_errno(errno, posix_call::transfer);
+  return host_failure::none;
+}
+
+bool posix_files::is_character_device(host_handle handle) {
+  struct stat status {};
+  if (fstat(handle, &status) != 0) return false;
+  return S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
+std::string posix_files::first_match(std::string_view pattern) {
+  std::optional<std::vector<std::string>> components = components_of(pattern);
+  if (!components) return {};
+  std::string folder;
+  if (find_folder(*components, folder) != host_failure::none) return {};
+  const std::string& wanted = components->back();
+  directory_stream directory(opendir(folder.c_str()));
+  if (!directory) return {};
+  while (const dirent* entry = readdir(directory.get())) {
+    // Dot-files are this host's hidden files.
+    if (entry->d_name[0] == '.') continue;
+    std::optional<std::string> name = utf8_to_cp437(entry->d_name);
+    if (!name || !matches_pattern(wanted, *name)) continue;
+    if (is_ordinary_file(directory.get(), *entry)) return *name;
+  }
+  return {};
+}
+
+}  // namespace tarvik

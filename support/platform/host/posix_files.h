@@ -1,0 +1,47 @@
+#pragma once
+// The host file system on Linux. Drive C: is a folder of the host (the one
+// the program started in); it is the current drive, its current directory is
+// its root, and no other drive exists. Each component of a drive path is
+// found case-insensitively (an exact match first); a created file gets the
+// name as the path spells it. Names are CP437 on the drive side and UTF-8 on
+// the host; file contents are bytes and never converted.
+#include <string>
+#include <vector>
+
+#include "support/platform/host_files.h"
+
+namespace tarvik {
+
+class posix_files : public host_files {
+ public:
+  explicit posix_files(std::string root_folder);
+
+  char current_drive() override;
+  bool drive_exists(char drive) override;
+  std::string current_directory(char drive) override;
+
+  host_failure open(std::string_view path, host_access access, host_handle& handle) override;
+  host_failure create(std::string_view path) override;
+  host_failure read(host_handle handle, char* bytes, std::size_t count, std::size_t& done) override;
+  host_failure write(host_handle handle, const char* bytes, std::size_t count,
+                     std::size_t& done) override;
+  host_failure seek(host_handle handle, std::uint64_t position) override;
+  host_failure size(host_handle handle, std::uint64_t& bytes) override;
+  host_failure truncate_here(host_handle handle) override;
+  host_failure close(host_handle handle) override;
+  // Pipes and sockets count as well: like a device, they cannot be
+  // repositioned or cut, and bytes go through as they come.
+  bool is_character_device(host_handle handle) override;
+
+  std::string first_match(std::string_view pattern) override;
+
+ private:
+  // The host folder of the directory components of a drive path, in order.
+  host_failure find_folder(const std::vector<std::string>& components, std::string& folder);
+  // The host path of a file; `exists` tells whether the last component was found.
+  host_failure find_file(std::string_view path, std::string& host_path, bool& exists);
+
+  std::string root_;
+};
+
+}  // namespace tarvik

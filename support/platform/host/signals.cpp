@@ -1,0 +1,90 @@
+#include "support/platform/host/signals.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace tarvik {
+namespace {
+
+volatile std::sig_atomic_t ending_signal = 0;
+volatile std::sig_atomic_t resized = 0;
+int wake_pipe[2] = {-1, -1};
+struct sigaction old_hup, old_term, old_winch;
+bool installed = false;
+
+extern "C" void record_signal(int number) {
+  const int saved_errno = errno;
+  if (number == SIGWINCH) {
+    resized = 1;
+  } else if (ending_signal == 0) {
+    ending_signal = number;
+  }
+  if (wake_pipe[1] >= 0) {
+    const char byte = 0;
+    [[maybe_unused]] ssize_t ignored = ::write(wake_pipe[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+}  // namespace
+
+void install_signal_recording() {
+  if (installed) return;
+  if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+  struct sigaction action {};
+  action.sa_handler = record_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns with EINTR
+  sigaction(SIGHUP, &action, &old_hup);
+  sigaction(SIGTERM, &action, &old_term);
+  sigaction(SIGWINCH, &action, &old_winch);
+  installed = true;
+}
+
+void restore_signal_handling() {
+  if (!installed) return;
+  sigaction(SIGHUP, &old_hup, nullptr);
+  sigaction(SIGTERM, &old_term, nullptr);
+  sigaction(SIGWINCH, &old_winch, nullptr);
+  installed = false;
+}
+
+int recorded_signal() { return ending_signal; }
+
+bool take_resize() {
+  if (!resized) return false;
+  resized = 0;
+  return true;
+}
+
+int signal_wake_fd() { return wake_pipe[0]; }
+
+void drain_signal_wake() {
+  if (wake_pipe[0] < 0) return;
+  char bytes[64];
+  while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool wait_readable(int fd, int timeout_ms) {
+  for (;;) {
+    if (ending_signal != 0) return false;
+    pollfd fds[2] = {{fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    const int count = wake_pipe[0] >= 0 ? 2 : 1;
+    const int ready = ::poll(fds, count, timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    if (count == 2 && (fds[1].revents & POLLIN)) {
+      drain_signal_wake();
+      if (ending_signal != 0) return false;
+      if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;  // a resize woke us
+    }
+    return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  }
+}
+
+}  // namespace tarvik

@@ -1,0 +1,23 @@
+#pragma once
+// SIGHUP, SIGTERM and SIGWINCH are only recorded by their handlers; the
+// program acts on them where it waits. A self-pipe wakes a blocked poll().
+namespace tarvik {
+
+// Installs the recording handlers (without SA_RESTART) and keeps the old ones.
+void install_signal_recording();
+// Puts back the handlers found at start.
+void restore_signal_handling();
+
+// SIGHUP or SIGTERM, the first that arrived, or 0.
+int recorded_signal();
+// Whether the terminal was resized since the last call.
+bool take_resize();
+// Readable after any recorded signal; drain it with drain_signal_wake().
+int signal_wake_fd();
+void drain_signal_wake();
+
+// Waits until `fd` is readable, a signal is recorded, or `timeout_ms` passed
+// (-1: no limit). Returns true when `fd` is readable.
+bool wait_readable(int fd, int timeout_ms);
+
+}  // namespace tarvik

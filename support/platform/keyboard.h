@@ -1,0 +1,59 @@
+#pragma once
+// The keyboard as the support layer sees it: PC keys, one at a time, or whole
+// lines when the input is not a terminal.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tarvik {
+
+enum class key_kind : std::uint8_t {
+  character,     // a key that gives a character code 0 to 255, control codes included
+  extended,      // a key that gives no character: see extended_key
+  ctrl_break,
+  end_of_input,  // the input has ended (a closed pipe, a terminal that went away)
+  signal,        // SIGHUP or SIGTERM arrived while waiting; `code` holds the number
+};
+
+// Keys without a character code. Alt combinations and anything else the
+// terminal can send but the PC keyboard names differently come as `other`.
+enum class extended_key : std::uint8_t {
+  none,
+  up, down, left, right, home, end, page_up, page_down, ins, del,
+  ctrl_left, ctrl_right, ctrl_up, ctrl_down, ctrl_home, ctrl_end, ctrl_page_up, ctrl_page_down,
+  shift_tab,
+  f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
+  alt,    // Alt with a character key; `code` holds the character
+  other,
+};
+
+struct key {
+  key_kind kind = key_kind::character;
+  std::uint8_t code = 0;  // the character code, or the signal number
+  extended_key extended = extended_key::none;
+
+  static key character(std::uint8_t c) { return {key_kind::character, c, extended_key::none}; }
+  static key special(extended_key e, std::uint8_t c = 0) { return {key_kind::extended, c, e}; }
+  friend bool operator==(const key&, const key&) = default;
+};
+
+class keyboard {
+ public:
+  virtual ~keyboard() = default;
+
+  // Blocks until a key is there (never spins). Returns end_of_input or signal
+  // instead of a key when that is what ended the wait.
+  virtual key read_key() = 0;
+  virtual bool key_waiting() = 0;
+  virtual void discard_typed_ahead() = 0;
+
+  // Line input, for standard input that is not a terminal: each call gives the
+  // next line (without its line end), or nothing when the input has ended.
+  virtual bool delivers_lines() const { return false; }
+  virtual std::optional<std::string> read_line() { return std::nullopt; }
+  // Why read_line gave nothing: the signal number that ended the wait, or 0
+  // when the input simply ended.
+  virtual int pending_signal() { return 0; }
+};
+
+}  // namespace tarvik

@@ -1,0 +1,84 @@
+#pragma once
+// Turns the bytes a terminal sends into PC keys. Pure: bytes and the time they
+// came are its inputs, so a lone Esc is told from the start of a sequence by
+// a deadline the caller waits for, never by a sleep in here.
+//
+// What it understands: ASCII, control bytes (0x7F and 0x08 are Backspace, 8),
+// UTF-8 (a character without a CP437 code, or broken UTF-8, gives `other`),
+// Alt as an Esc prefix, and the CSI / SS3 forms of xterm, the VT220, the Linux
+// console and rxvt for the cursor, editing and function keys with their
+// modifiers, including the "CSI code ; modifier u" form. Anything else that
+// looks like a sequence becomes one `other` key, never stray characters.
+// Ctrl-Break has no form a terminal sends; Ctrl-C arrives as character 3.
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/platform/keyboard.h"
+
+namespace tarvik {
+
+class key_decoder {
+ public:
+  using clock = std::chrono::steady_clock;
+  static constexpr std::chrono::milliseconds default_escape_timeout{50};
+
+  explicit key_decoder(std::chrono::milliseconds escape_timeout = default_escape_timeout)
+      : escape_timeout_(escape_timeout) {}
+
+  // Bytes that arrived at `now`. A partial sequence whose deadline passed
+  // before `now` is settled first.
+  void feed(std::string_view bytes, clock::time_point now);
+
+  // The next decoded key, if there is one at `now`.
+  std::optional<key> poll(clock::time_point now);
+
+  // When a partial sequence (a lone Esc, say) will be settled on its own;
+  // nothing when no bytes wait.
+  std::optional<clock::time_point> next_deadline() const;
+
+  // A decoded key, or the start of one, is held.
+  bool holds_input() const { return !ready_.empty() || state_ != state::ground; }
+
+  // Forgets everything held (keys typed ahead are being discarded).
+  void reset();
+
+ private:
+  enum class state : std::uint8_t {
+    ground,
+    escape,          // ESC
+    escape_escape,   // ESC ESC: Alt with Esc, or Alt with a sequence
+    csi,             // ESC [ ...
+    ss3,             // ESC O ...
+    linux_function,  // ESC [ [ : the Linux console's F1 to F5
+    utf8,
+  };
+
+  void take(std::uint8_t byte);
+  void take_in_ground(std::uint8_t byte);
+  void take_in_sequence(std::uint8_t byte);
+  void take_in_utf8(std::uint8_t byte);
+  void start_utf8(std::uint8_t lead);
+  void finish_sequence(char final_byte);
+  void settle();  // the deadline passed: a partial sequence becomes what it can
+  void emit(key k);
+  void emit_character(std::uint8_t code);
+  void back_to_ground();
+
+  std::chrono::milliseconds escape_timeout_;
+  std::deque<key> ready_;
+  clock::time_point last_byte_{};
+
+  state state_ = state::ground;
+  bool alt_ = false;          // an Esc prefix came before what is being read
+  std::string parameters_;    // parameter and intermediate bytes of a sequence
+  bool too_long_ = false;     // a sequence longer than any key's: ignored whole
+  char32_t code_point_ = 0;   // UTF-8 being read
+  int continuation_left_ = 0;
+  std::uint8_t next_low_ = 0x80, next_high_ = 0xBF;  // allowed range of the next byte
+};
+
+}  // namespace tarvik

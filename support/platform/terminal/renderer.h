@@ -1,0 +1,65 @@
+#pragma once
+// Turns the cell screen into the bytes that make a terminal show it. Pure: it
+// keeps what the terminal shows (the front buffer, the colours, the cursor) and
+// gives back the bytes of one frame; writing them is the caller's job.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "support/platform/text_screen.h"
+
+namespace tarvik {
+
+class renderer {
+ public:
+  // The bytes that bring the terminal from what it shows to `screen`: the
+  // recorded clears and scrolls when they save bytes, then the cells that
+  // differ, then the cursor. Empty when nothing visible changed. The caller
+  // forgets `screen.changes` afterwards.
+  std::string frame(const text_screen& screen);
+
+  // The terminal's picture is unknown (a resize, a notice): the next frame
+  // erases and repaints everything.
+  void invalidate();
+
+  // The last frame of a program: `screen` shown, the cursor visible at its
+  // position in the terminal's own shape, colours reset. No alternate screen
+  // to leave, so the picture stays.
+  std::string finish(const text_screen& screen);
+
+  // For a terminal too small for the screen: erase it and centre a notice.
+  // The next frame repaints everything.
+  std::string too_small_notice(int columns, int rows);
+
+  // Colours and cursor back to the terminal's defaults, leaving the picture.
+  static std::string reset_modes();
+
+ private:
+  struct cursor_place {
+    int row = 1;
+    int column = 1;
+    // The last column was just written: the terminal waits to wrap, so the
+    // next glyph must not follow without a move.
+    bool wrap_pending = false;
+  };
+
+  void replay_changes(const text_screen& screen, std::string& out);
+  void erase_display(std::uint8_t attribute, std::string& out);
+  void scroll_up(std::uint8_t attribute, std::string& out);
+  void draw_cells(const text_screen& screen, std::string& out);
+  void draw_cursor(const text_screen& screen, std::string& out);
+  void set_attribute(std::uint8_t attribute, std::string& out);
+  void move_to(int row, int column, std::string& out);
+  int diff_count(const std::array<cell, screen_columns * screen_rows>& against,
+                 const text_screen& screen) const;
+
+  std::array<cell, screen_columns * screen_rows> front_{};
+  bool front_known_ = false;
+  std::optional<std::uint8_t> attribute_;   // the colours last sent
+  std::optional<cursor_place> cursor_;      // where the terminal's cursor is
+  std::optional<bool> cursor_visible_;
+  std::optional<cursor_shape> shape_;       // the DECSCUSR shape last sent
+};
+
+}  // namespace tarvik

@@ -1,0 +1,100 @@
+#include "support/runtime/run_program.h"
+
+#include <string>
+
+#include "support/console/console.h"
+#include "support/errors/run_time_error.h"
+#include "support/files/text_files.h"
+#include "support/platform/clock.h"
+#include "support/platform/keyboard.h"
+#include "support/platform/text_screen.h"
+
+namespace tarvik {
+namespace {
+
+void write_report(std::string_view module_name, const program_end& error) {
+  end_line();
+  write_text(error_message(error.number));
+  write_text(" in ");
+  write_text("module ");
+  write_text(module_name);
+  write_text(" at address ");
+  write_text(error.address);
+  end_line();
+}
+
+// Returns the signal that cut the wait short, or 0.
+int key_wait() {
+  keyboard& keys = the_keyboard();
+  end_line();
+  write_text("Hit any key to return to system");
+  present_screen();
+  the_clock().pause_milliseconds(key_wait_pause_milliseconds);
+  keys.discard_typed_ahead();
+  key k = keys.read_key();
+  int signal_number = k.kind == key_kind::signal ? k.code : 0;
+  keys.discard_typed_ahead();
+  end_line();
+  return signal_number;
+}
+
+}  // namespace
+
+int run_program(std::string_view module_name, const program_devices& devices, void (*body)()) {
+  use_console_devices(devices.screen_out, devices.keys, devices.clock);
+  use_host_files(devices.files);
+  reset_console_colours();
+  reset_open_file_table();
+
+  program_end ending;
+  try {
+    body();
+  } catch (const program_end& end) {
+    ending = end;
+  }
+
+  int status = 0;
+  bool current_error = false;
+  // Closing the files can fail in its turn (a full disk takes the last
+  // buffer); that failure is an error of its own, reported, and closing goes
+  // on with the files that are left.
+  for (;;) {
+    try {
+      switch (ending.kind) {
+        case end_kind::normal:
+          status = 0;
+          break;
+        case end_kind::error:
+          abandon_file_statement();
+          write_report(module_name, ending);
+          status = 255;
+          current_error = true;
+          break;
+        case end_kind::break_key:
+          devices.keys.discard_typed_ahead();
+          write_text("*Break*");
+          status = 0;
+          current_error = true;
+          break;
+        case end_kind::signal:
+          status = 128 + ending.number;
+          current_error = false;
+          break;
+      }
+      close_files();
+      break;
+    } catch (const program_end& failure) {
+      ending = failure;
+    }
+  }
+
+  if (current_error && devices.stdin_is_console && devices.stdout_is_console) {
+    if (int signal_number = key_wait()) status = 128 + signal_number;
+  }
+  console_state& console = the_console();
+  present_screen();
+  devices.screen_out.restore(console.screen);
+  return status;
+}
+
+}  // namespace tarvik

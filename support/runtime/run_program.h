@@ -1,0 +1,28 @@
+#pragma once
+// Runs one whole program over the devices it is given, and ends it in the way
+// it asked for: the normal end, a run-time error with its report, the break
+// end, or a signal. Returns the exit status; never calls exit().
+#include <string_view>
+
+namespace tarvik {
+
+class display;
+class keyboard;
+class clock_source;
+class host_files;
+
+struct program_devices {
+  display& screen_out;
+  keyboard& keys;
+  clock_source& clock;
+  host_files& files;
+  bool stdin_is_console = false;
+  bool stdout_is_console = false;
+};
+
+// How long key_wait ignores keys before it waits for one.
+inline constexpr int key_wait_pause_milliseconds = 300;
+
+int run_program(std::string_view module_name, const program_devices& devices, void (*body)());
+
+}  // namespace tarvik

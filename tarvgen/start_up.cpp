@@ -1,0 +1,48 @@
+#include "tarvgen/start_up.h"
+
+#include <string>
+
+#include "support/console/console.h"
+#include "support/console/read_input.h"
+#include "support/files/text_files.h"
+#include "support/platform/clock.h"
+#include "tarvgen/command_loop.h"
+#include "tarvgen/identification.h"
+#include "tarvgen/program_state.h"
+
+namespace tarvgen {
+
+using namespace tarvik;
+
+void start_up() {
+  generator_state = initial_generator_state;
+  clock_value = clock_seconds(the_clock().now());
+  reseed_generator(clock_value);
+  identification_number = draw_identification_number();
+
+  clear_screen();
+  set_colours(14);
+  print_text(banner, true);
+  print_text("BASIC source generator: type a command word, or system to leave", true);
+  print_text("", true);
+  read_input("File name?", false, output_file_name);
+  print_text("Formatting....", true);
+
+  open_file(output_file_name, 1, file_mode::output);
+  select_file_output(1);
+  write_file_text(std::string("'") + banner);
+  end_file_line();
+  select_file_output(1);
+  write_file_text("'I.D.#");
+  write_file_number(identification_number);
+  end_file_line();
+  close_files();
+
+  print_text("Done", true);
+  clear_screen();
+  set_colours(10, 1);
+  clear_screen();
+  command_loop();
+}
+
+}  // namespace tarvgen

@@ -1,0 +1,32 @@
+#include "tarvshelf/record_library.h"
+
+#include "support/console/console.h"
+#include "support/console/read_input.h"
+#include "support/errors/run_time_error.h"
+#include "support/files/text_files.h"
+
+namespace tarvshelf {
+
+using namespace tarvik;
+
+void record_library() {
+  line_count = 0;
+  read_input("File name (ex. filname.tvk)? ", false, library_name);
+  print_text("NOTE: The library must be 10 lines or it will cause errors in the program", true);
+  while (line_count != lines_per_library) {
+    line_count += 1;
+    print_text("                                 Line ", false);
+    print_number(line_count, true);
+    read_input("", true, line_text);
+    if (line_text == "quit") end_program();
+    // The name is only tested here, at the first write: open, write, close.
+    open_file(library_name, 1, file_mode::append);
+    select_file_output(1);
+    write_file_text(line_text);
+    end_file_line();
+    close_files();
+    if (line_count == lines_per_library) print_text("Exit code 244: 10 lines", true);
+  }
+}
+
+}  // namespace tarvshelf

@@ -1,0 +1,73 @@
+#include "tarvshelf/start_screen.h"
+
+#include "support/console/console.h"
+#include "support/console/read_input.h"
+#include "support/errors/run_time_error.h"
+#include "support/files/name_rules.h"
+#include "support/files/text_files.h"
+#include "support/platform/host_files.h"
+#include "tarvshelf/record_library.h"
+
+namespace tarvshelf {
+
+using namespace tarvik;
+
+std::string drive_current_directory(std::string_view spec) {
+  host_files& host = the_host_files();
+  char drive = host.current_drive();
+  if (!spec.empty()) {
+    const char first = spec.front();
+    if (first >= 'a' && first <= 'z') {
+      drive = static_cast<char>(first - 'a' + 'A');
+    } else if (first >= 'A' && first <= 'Z') {
+      drive = first;
+    } else {
+      raise_error(5);
+    }
+  }
+  if (!host.drive_exists(drive)) raise_error(68);
+  return std::string(1, drive) + ":\\" + host.current_directory(drive);
+}
+
+std::string first_matching_file(std::string_view pattern) {
+  host_files& host = the_host_files();
+  return host.first_match(search_path(pattern, host));
+}
+
+void start_screen() {
+  open_file(configuration_file, 1, file_mode::input);
+  select_file_input(1);
+  config_line = read_file_line();
+  close_files();
+
+  clear_screen();
+  set_colours(10, 1);
+  clear_screen();
+  print_text("Tarvik 1 Librarian", true);
+  print_text("", true);
+  set_colours(12);
+  print_text("Tarvik 1 libraries (note: to change the directory open 'tvk.txt')", true);
+  print_text("", true);
+  set_colours(13);
+  directory_text = drive_current_directory(config_line);
+  first_file_text = first_matching_file(config_line);
+  print_text("Directory:", true);
+  print_text(directory_text, true);
+  print_text("Files:", true);
+  print_text(first_file_text, true);
+  print_text("", true);
+  set_colours(10, 1);
+  print_text("1.New library", true);
+  print_text("2.Quit", true);
+  read_input("", true, menu_choice);
+  if (menu_choice == 2.0f) end_program();
+}
+
+void run_librarian() {
+  for (;;) {
+    start_screen();
+    record_library();
+  }
+}
+
+}  // namespace tarvshelf

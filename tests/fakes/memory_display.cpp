@@ -1,0 +1,13 @@
+#include "fakes/memory_display.h"
+
+namespace tarvik::testing {
+
+std::string row_text(const text_screen& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= screen_columns; ++column) {
+    text += static_cast<char>(screen.at(row, column).character);
+  }
+  return text;
+}
+
+}  // namespace tarvik::testing

@@ -1,0 +1,47 @@
+#pragma once
+// Runs a whole program in-process over fakes and a real temporary folder.
+#include <filesystem>
+#include <string>
+
+#include "fakes/fixed_clock.h"
+#include "fakes/memory_display.h"
+#include "fakes/scripted_keyboard.h"
+#include "support/platform/text_screen.h"
+
+namespace tarvik::testing {
+
+// A fresh folder that is removed again; drive C: of the program run in it.
+class temp_folder {
+ public:
+  temp_folder();
+  ~temp_folder();
+  temp_folder(const temp_folder&) = delete;
+  temp_folder& operator=(const temp_folder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void write(const std::string& name, std::string_view bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct program_result {
+  int status = -1;
+  std::string plain;   // what a plain-text standard output received
+  text_screen screen;  // the last screen
+  int bells = 0;
+  int paused_milliseconds = 0;
+};
+
+struct run_options {
+  bool consoles = false;  // standard input and output are the console
+  time_of_day time = {};
+};
+
+program_result run_program_in(const temp_folder& folder, scripted_keyboard& keys,
+                              void (*body)(), const char* module_name = "tarvgen",
+                              run_options options = {});
+
+}  // namespace tarvik::testing

@@ -1,0 +1,178 @@
+#include "support/console/input_items.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "support/console/number_text.h"
+
+namespace tarvik {
+namespace {
+
+constexpr float largest = std::numeric_limits<float>::max();
+constexpr float smallest = std::numeric_limits<float>::denorm_min();
+
+struct text_case {
+  std::string line;
+  std::string value;
+  int terminator;
+};
+
+TEST(text_item, takes_quoted_and_unquoted_items) {
+  const text_case table[] = {
+      {"", "", end_of_line},
+      {"  \t\n ", "", end_of_line},
+      {"  name  ", "name", end_of_line},
+      {"\t\n x", "x", end_of_line},
+      {"a\tb\t  ", "a\tb\t", end_of_line},  // only spaces are trimmed
+      {"hello, world", "hello", ','},
+      {"x\"y,z\"", "x\"y", ','},
+      {"ab\"c", "ab\"c", end_of_line},
+      {"\"hello, world\"", "hello, world", end_of_line},
+      {"  \"  a b  \"", "  a b  ", end_of_line},
+      {"\"abc\"  \t\n", "abc", end_of_line},
+      {"\"abc\" x", "abc", 'x'},
+      {"\"abc\",d", "abc", ','},
+      {"\"a\"\"b\"", "a", '"'},
+      {"\"abc", "abc", end_of_line},
+      {"\"\"", "", end_of_line},
+      {"\"a\"\xe9", "a", 0xe9},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE("line [" + row.line + "]");
+    const text_item_result item = text_item(row.line);
+    EXPECT_EQ(item.value, row.value);
+    EXPECT_EQ(item.terminator, row.terminator);
+  }
+}
+
+struct number_case {
+  std::string line;
+  float value;
+  int terminator = end_of_line;
+};
+
+TEST(number_item, reads_decimal_numbers) {
+  const number_case table[] = {
+      {"", 0.0f},
+      {"   ", 0.0f},
+      {"-", 0.0f},
+      {".", 0.0f},
+      {"+.", 0.0f},
+      {" 12 ", 12.0f},
+      {"+7", 7.0f},
+      {".5", 0.5f},
+      {"-.25", -0.25f},
+      {"1e3", 1000.0f},
+      {"1D3", 1000.0f},
+      {"1d+3", 1000.0f},
+      {"2.5E-3", 0.0025f},
+      {"1 000", 1000.0f},
+      {"- 5", -5.0f},
+      {"1\t2\n3\r4 e 1", 12340.0f},
+      {"5\r", 5.0f},
+      // An exponent letter without digits is the exponent 0.
+      {"1e", 1.0f},
+      {"1e+", 1.0f},
+      {"e5", 0.0f},
+      {"0.1", 0.1f},
+      {"123456789", 123456789.0f},
+      {"100000000000000000000000", 1E23f},
+      {"0.000000000000000000000000000000000000000000000000012e50", 1.2f},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE("line [" + row.line + "]");
+    const number_item_result item = number_item(row.line);
+    EXPECT_EQ(item.value, row.value);
+    EXPECT_EQ(item.terminator, row.terminator);
+    EXPECT_FALSE(item.overflow);
+  }
+}
+
+TEST(number_item, stops_at_the_first_character_that_is_not_part_of_it) {
+  const number_case table[] = {
+      {"12abc", 12.0f, 'a'},
+      {"12 abc", 12.0f, 'a'},
+      {"1.5.2", 1.5f, '.'},
+      {"1,5", 1.0f, ','},
+      {"1-2", 1.0f, '-'},
+      {"1e+x", 1.0f, 'x'},
+      {"1e5e", 1E5f, 'e'},
+      {"--1", 0.0f, '-'},
+      {"1\xff", 1.0f, 0xff},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE("line [" + row.line + "]");
+    const number_item_result item = number_item(row.line);
+    EXPECT_EQ(item.value, row.value);
+    EXPECT_EQ(item.terminator, row.terminator);
+  }
+}
+
+TEST(number_item, rounds_to_nearest_with_ties_to_even_from_19_digits) {
+  const number_case table[] = {
+      {"16777217", 16777216.0f},  // halfway: to the even neighbour below
+      {"16777219", 16777220.0f},  // halfway: to the even neighbour above
+      {"16777217.00000000001", 16777218.0f},   // 19th digit still counts
+      {"16777217.000000000001", 16777216.0f},  // 20th digit is dropped
+      {"0000000000000000000016777217.00000000001", 16777218.0f},
+      {"1.401298E-45", smallest},
+      {"7.1E-46", smallest},
+      {"7E-46", 0.0f},  // below half the smallest denormal
+      {"1.1754942E-38", std::numeric_limits<float>::min() - smallest},
+      {"1e-50", 0.0f},
+      {"-1e-99999999999999999999", 0.0f},
+      {"0e99999999999999999999", 0.0f},
+      {"3.402823466E38", largest},
+      // Above the largest single but below the midpoint to the next power of two.
+      {"3.4028235677973366E38", largest},
+      // The exact midpoint, cut to 19 digits, falls below it.
+      {"340282356779733661637539395458142568448", largest},
+      {"-3.4028235677973366E38", -largest},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE("line [" + row.line + "]");
+    const number_item_result item = number_item(row.line);
+    EXPECT_EQ(item.value, row.value);
+    EXPECT_FALSE(item.overflow);
+    EXPECT_EQ(item.terminator, end_of_line);
+  }
+}
+
+TEST(number_item, reports_overflow_beyond_the_finite_range) {
+  const char* lines[] = {
+      "1E39", "-1e39", "3.402823567797336617E38", "1e99999999999999999999",
+      "1000000000000000000000000000000000000000",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    const number_item_result item = number_item(line);
+    EXPECT_TRUE(item.overflow);
+    EXPECT_EQ(item.terminator, end_of_line);
+  }
+  EXPECT_EQ(number_item("1E39x").terminator, 'x');
+}
+
+// A printed number typed back in must print the same again.
+TEST(number_item, reads_back_every_number_text) {
+  std::mt19937 random(20240601);
+  for (int i = 0; i < 100000; ++i) {
+    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    if (!std::isfinite(value)) continue;
+    const std::string text = number_text(value);
+    ASSERT_GE(text.size(), 2u);
+    ASSERT_LE(text.size(), 13u);
+    const number_item_result item = number_item(text);
+    ASSERT_FALSE(item.overflow) << text;
+    ASSERT_EQ(item.terminator, end_of_line) << text;
+    ASSERT_EQ(number_text(item.value), text) << "value bits " << std::bit_cast<std::uint32_t>(value);
+  }
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,80 @@
+#pragma once
+// What the file tests share: a fresh host folder per test, drive C: on it
+// through a wrapper that fails on demand, and a way to see which run-time
+// error an operation raised.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fakes/faulty_host_files.h"
+#include "support/errors/run_time_error.h"
+#include "support/files/text_files.h"
+#include "support/platform/host/posix_files.h"
+
+namespace tarvik {
+
+// The error number an operation raised; 0 when it raised none.
+template <typename operation>
+int error_of(operation&& run) {
+  try {
+    run();
+  } catch (const program_end& end) {
+    return end.kind == end_kind::error ? end.number : -1;
+  }
+  return 0;
+}
+
+class file_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_open_file_table();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-files-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    real_ = std::make_unique<posix_files>(root_.string());
+    host_ = std::make_unique<faulty_host_files>(*real_);
+    use_host_files(*host_);
+  }
+
+  void TearDown() override {
+    host_->heal();
+    error_of([] { close_files(); });
+    reset_open_file_table();
+    std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::remove_all(root_);
+  }
+
+  faulty_host_files& host() { return *host_; }
+  std::filesystem::path host_path(std::string_view name) const { return root_ / name; }
+
+  void put(std::string_view name, std::string_view bytes) const {
+    std::ofstream(host_path(name), std::ios::binary).write(bytes.data(),
+                                                           static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string contents(std::string_view name) const {
+    std::ifstream in(host_path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool exists(std::string_view name) const { return std::filesystem::exists(host_path(name)); }
+
+  // One write statement to file 1.
+  static void write_line(std::string_view text) {
+    select_file_output(1);
+    write_file_text(text);
+    end_file_line();
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::unique_ptr<posix_files> real_;
+  std::unique_ptr<faulty_host_files> host_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,185 @@
+#include "support/files/name_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/errors/run_time_error.h"
+#include "support/platform/host_files.h"
+
+namespace tarvik {
+namespace {
+
+// Drives and current directories only; the name rules touch nothing else.
+class drives_only : public host_files {
+ public:
+  explicit drives_only(std::string directory = "") : directory_(std::move(directory)) {}
+  char current_drive() override { return 'C'; }
+  bool drive_exists(char drive) override { return drive == 'C' || drive == 'A'; }
+  std::string current_directory(char drive) override { return drive == 'C' ? directory_ : ""; }
+  host_failure open(std::string_view, host_access, host_handle&) override { return host_failure::other; }
+  host_failure create(std::string_view) override { return host_failure::other; }
+  host_failure read(host_handle, char*, std::size_t, std::size_t&) override { return host_failure::other; }
+  host_failure write(host_handle, const char*, std::size_t, std::size_t&) override {
+    return host_failure::other;
+  }
+  host_failure seek(host_handle, std::uint64_t) override { return host_failure::other; }
+  host_failure size(host_handle, std::uint64_t&) override { return host_failure::other; }
+  host_failure truncate_here(host_handle) override { return host_failure::other; }
+  host_failure close(host_handle) override { return host_failure::other; }
+  bool is_character_device(host_handle) override { return false; }
+  std::string first_match(std::string_view) override { return {}; }
+
+ private:
+  std::string directory_;
+};
+
+struct accepted {
+  std::string name;
+  std::string directory;  // the current directory of C:
+  std::string path;
+};
+
+struct refused {
+  std::string name;
+  std::string directory;
+  int error;
+};
+
+int error_of(std::string_view name, std::string directory, name_rule_options options = {}) {
+  drives_only host(std::move(directory));
+  try {
+    full_path(name, host, options);
+  } catch (const program_end& end) {
+    return end.number;
+  }
+  return 0;
+}
+
+std::string repeated(std::string_view part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+TEST(name_rules, accepted_names_give_their_full_path) {
+  const std::vector<accepted> cases = {
+      {"verylongname", "", "C:\\VERYLONG.NAM"},
+      {"notes.text", "", "C:\\NOTES.TEX"},
+      {"tvk.txt", "", "C:\\TVK.TXT"},
+      {"c:tvk.txt", "", "C:\\TVK.TXT"},
+      {"a:x", "", "A:\\X"},
+      {"C:\\libs\\a.tvk", "", "C:\\LIBS\\A.TVK"},
+      {"\\libs/a.tvk", "", "C:\\LIBS/A.TVK"},
+      {"abcdefgh.txt", "", "C:\\ABCDEFGH.TXT"},
+      {"abcdefghi", "", "C:\\ABCDEFGH.I"},
+      {"name with space", "", "C:\\NAME WIT.H S"},
+      {"ab.", "", "C:\\AB."},
+      {"a\\.\\b", "", "C:\\A\\B"},
+      {"a\\..\\b", "", "C:\\B"},
+      {"a\\b\\..", "", "C:\\A\\"},
+      {".", "", "C:\\"},
+      {"x\\\\y", "", "C:\\X\\Y"},
+      {"caf\x82.txt", "", "C:\\CAF\x82.TXT"},
+      {"kybd", "", "C:\\KYBD"},
+      {"a.tvk", "LIBS", "C:\\LIBS\\A.TVK"},
+      {"a.tvk", "LIBS\\", "C:\\LIBS\\A.TVK"},
+      {"..\\a", "LIBS\\OLD", "C:\\LIBS\\A"},
+      {"\\a", "LIBS", "C:\\A"},
+      {"c:", "LIBS", "C:\\LIBS\\"},
+      {repeated("abcdefgh\\", 13) + "abcdefg.a", "", "C:\\" + repeated("ABCDEFGH\\", 13) + "ABCDEFG.A"},
+      {repeated("abcdefgh\\", 20) + repeated("..\\", 20) + "x", "", "C:\\X"},
+  };
+  for (const accepted& row : cases) {
+    SCOPED_TRACE("name \"" + row.name + "\" in \"" + row.directory + "\"");
+    drives_only host(row.directory);
+    std::string path;
+    EXPECT_NO_THROW(path = full_path(row.name, host));
+    EXPECT_EQ(path, row.path);
+  }
+}
+
+TEST(name_rules, near_misses_raise_their_error) {
+  std::vector<refused> cases = {
+      {"verylongname.txt", "", 64},
+      {"a.b.c", "", 64},
+      {"abcdefghij.k", "", 64},
+      {"..", "", 64},
+      {"a\\..\\..", "", 64},
+      {"..\\..\\x", "LIBS", 64},
+      {".x", "", 64},
+      {"..x", "", 64},
+      {"a\\...\\b", "", 64},
+      {"a\x01" "b", "", 64},
+      {"\tx", "", 64},
+      {"LPT4:", "", 64},
+      {"KYBDX:", "", 64},
+      {repeated("abcdefgh\\", 13) + "abcdefg.ab", "", 64},
+      {"d:x", "", 68},
+      {"1:x", "", 68},
+      {"::x", "", 68},
+      {"PIPE:", "", 80},
+      {"pipe:x", "", 80},
+  };
+  for (char forbidden : std::string_view("\"+,:;<=>[]|*?")) {
+    cases.push_back({std::string("ab") + forbidden + "c", "", 64});
+  }
+  for (std::string device : {"KYBD:", "scrn:", "Cons:", "com1:", "COM2:", "lpt1:", "lpt2:", "LPT3:x"}) {
+    cases.push_back({device, "", 68});
+  }
+  for (const refused& row : cases) {
+    SCOPED_TRACE("name \"" + row.name + "\"");
+    EXPECT_EQ(error_of(row.name, row.directory), row.error);
+  }
+}
+
+TEST(name_rules, search_paths_allow_wildcards_and_complete_a_folder) {
+  const std::vector<accepted> cases = {
+      {"c:\\libs\\*.tvk", "", "C:\\LIBS\\*.TVK"},
+      {"C:", "", "C:\\*.*"},
+      {"", "", "C:\\*.*"},
+      {"", "LIBS", "C:\\LIBS\\*.*"},
+      {"C:\\LIBS\\", "", "C:\\LIBS\\*.*"},
+      {"C:\\LIBS/", "", "C:\\LIBS/*.*"},
+      {"C:\\LIBS", "", "C:\\LIBS"},
+      {"C:\\LIBS\\.", "", "C:\\LIBS\\*.*"},
+      {"C:\\LIBS\\..", "", "C:\\*.*"},
+      {"verylong*", "", "C:\\VERYLONG.*"},
+      {"a*?.t?*", "", "C:\\A*?.T?*"},
+  };
+  for (const accepted& row : cases) {
+    SCOPED_TRACE("pattern \"" + row.name + "\" in \"" + row.directory + "\"");
+    drives_only host(row.directory);
+    std::string path;
+    EXPECT_NO_THROW(path = search_path(row.name, host));
+    EXPECT_EQ(path, row.path);
+  }
+}
+
+TEST(name_rules, search_paths_know_no_devices_but_keep_the_other_errors) {
+  const std::vector<refused> cases = {
+      {"PIPE:", "", 64}, {"KYBD:x", "", 64}, {"a\"b", "", 64}, {"..", "", 64},
+      {"d:*.*", "", 68}, {"*.*.*", "", 64},
+  };
+  for (const refused& row : cases) {
+    SCOPED_TRACE("pattern \"" + row.name + "\"");
+    drives_only host(row.directory);
+    int error = 0;
+    try {
+      search_path(row.name, host);
+    } catch (const program_end& end) {
+      error = end.number;
+    }
+    EXPECT_EQ(error, row.error);
+  }
+}
+
+TEST(name_rules, both_separators_name_the_same_path) {
+  EXPECT_TRUE(same_path("C:\\LIBS\\A.TVK", "C:/LIBS/A.TVK"));
+  EXPECT_FALSE(same_path("C:\\LIBS\\A.TVK", "C:\\LIBS\\B.TVK"));
+  EXPECT_FALSE(same_path("C:\\LIBS", "C:\\LIBS\\"));
+}
+
+}  // namespace
+}  // namespace tarvik

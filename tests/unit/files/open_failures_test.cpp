@@ -1,0 +1,175 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <vector>
+
+#include "file_test_support.h"
+
+namespace tarvik {
+namespace {
+
+using failure = host_failure;
+using access = host_access;
+
+struct open_rule {
+  failure fails;
+  std::optional<access> only;  // the access it hits; any when not given
+  int let_pass = 0;            // opens that go through first
+};
+
+struct open_case {
+  const char* what;
+  file_mode mode;
+  bool file_exists;
+  // Failures asked of the opens, in order.
+  std::vector<open_rule> opens;
+  failure create = failure::none;
+  int error;
+};
+
+class open_failures : public file_test {};
+
+TEST_F(open_failures, every_host_failure_of_an_open_raises_its_error) {
+  const auto in = file_mode::input;
+  const auto out = file_mode::output;
+  const auto app = file_mode::append;
+  const std::vector<open_case> cases = {
+      {"input, folder missing", in, true, {{failure::path_not_found, {}}}, {}, 76},
+      {"input, no room to open", in, true, {{failure::too_many_open, {}}}, {}, 67},
+      {"input, read-only or folder", in, true, {{failure::access_denied, {}}}, {}, 75},
+      {"input, shared", in, true, {{failure::sharing_violation, {}}}, {}, 70},
+      {"input, locked", in, true, {{failure::lock_violation, {}}}, {}, 70},
+      {"input, missing", in, true, {{failure::not_found, {}}}, {}, 53},
+      {"input, anything else", in, true, {{failure::other, {}}}, {}, 53},
+      {"input, disk full", in, true, {{failure::disk_full, {}}}, {}, 53},
+      {"input, write-protected", in, true, {{failure::write_protected, {}}}, {}, 70},
+      {"input, no medium", in, true, {{failure::not_ready, {}}}, {}, 71},
+      {"input, unreadable medium", in, true, {{failure::bad_media, {}}}, {}, 72},
+      {"input, no such unit", in, true, {{failure::no_such_unit, {}}}, {}, 68},
+      {"input, device failure", in, true, {{failure::device_failure, {}}}, {}, 57},
+      {"input, device not ready", in, true, {{failure::device_not_ready, {}}}, {}, 24},
+      {"input, out of paper", in, true, {{failure::out_of_paper, {}}}, {}, 27},
+      {"input, write fault", in, true, {{failure::write_fault, {}}}, {}, 25},
+      {"output, folder missing", out, true, {{failure::path_not_found, {}}}, {}, 76},
+      {"output, no room to open", out, true, {{failure::too_many_open, {}}}, {}, 67},
+      {"output, refused", out, true, {{failure::access_denied, {}}}, {}, 75},
+      {"output, locked", out, true, {{failure::lock_violation, {}}}, {}, 70},
+      {"output, anything else", out, true, {{failure::other, {}}}, {}, 67},
+      {"output, write-protected", out, true, {{failure::write_protected, {}}}, {}, 70},
+      {"output, create: directory full", out, false, {}, failure::directory_full, 67},
+      {"output, create: refused", out, false, {}, failure::access_denied, 75},
+      {"output, create: write-protected", out, false, {}, failure::write_protected, 70},
+      {"output, create: anything else", out, false, {}, failure::other, 67},
+      {"output, reopen after create refused", out, false, {{failure::access_denied, {}, 1}}, {}, 75},
+      {"output, reopen after create fails", out, false, {{failure::other, {}, 1}}, {}, 67},
+      {"append, folder missing", app, true, {{failure::path_not_found, {}}}, {}, 76},
+      {"append, anything else", app, true, {{failure::other, {}}}, {}, 75},
+      {"append, no medium", app, true, {{failure::not_ready, {}}}, {}, 71},
+      {"append, cannot read", app, true, {{failure::access_denied, access::read_write}}, {}, 75},
+      {"append, shared, cannot read", app, true, {{failure::sharing_violation, access::read_write}}, {}, 75},
+      {"append, refused both ways", app, true,
+       {{failure::access_denied, access::read_write}, {failure::access_denied, access::write}}, {}, 75},
+      {"append, shared both ways", app, true,
+       {{failure::access_denied, access::read_write}, {failure::sharing_violation, access::write}}, {}, 70},
+      {"append, refused, then anything else", app, true,
+       {{failure::access_denied, access::read_write}, {failure::other, access::write}}, {}, 75},
+      {"append, create: directory full", app, false, {}, failure::directory_full, 67},
+      {"append, create: refused", app, false, {}, failure::access_denied, 75},
+      {"append, create: anything else", app, false, {}, failure::other, 75},
+  };
+  for (const open_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    host().heal();
+    std::filesystem::remove(host_path("F.TXT"));
+    if (row.file_exists) put("F.TXT", "old");
+    for (const open_rule& rule : row.opens) host().fail_next_open(rule.fails, rule.only, rule.let_pass);
+    host().fail_creates(row.create);
+    EXPECT_EQ(error_of([&] { open_file("f.txt", 1, row.mode); }), row.error);
+    EXPECT_EQ(open_file_count(), 0);
+    EXPECT_EQ(host().open_handles(), 0u) << "a handle of the failed open stays open";
+  }
+}
+
+TEST_F(open_failures, append_that_cannot_read_tries_write_access_alone) {
+  put("F.TXT", "old");
+  host().fail_next_open(failure::access_denied, access::read_write);
+  EXPECT_EQ(error_of([] { open_file("f.txt", 1, file_mode::append); }), 75);
+  EXPECT_EQ(host().opens_tried(), (std::vector<access>{access::read_write, access::write}));
+  EXPECT_EQ(contents("F.TXT"), "old");
+}
+
+TEST_F(open_failures, a_failing_append_position_closes_the_handle) {
+  put("F.TXT", "old");
+  host().fail_reads(failure::device_failure);
+  EXPECT_EQ(error_of([] { open_file("f.txt", 1, file_mode::append); }), 57);
+  EXPECT_EQ(open_file_count(), 0);
+  EXPECT_EQ(host().open_handles(), 0u);
+}
+
+TEST_F(open_failures, real_failures_of_the_host) {
+  std::filesystem::create_directory(host_path("FOLDER"));
+  put("NOTES.TXT", "x");
+  struct real_case {
+    const char* name;
+    int number;
+    file_mode mode;
+    int error;
+  };
+  const std::vector<real_case> cases = {
+      {"missing.txt", 1, file_mode::input, 53},
+      {"nowhere\\notes.txt", 1, file_mode::input, 76},
+      {"nowhere\\notes.txt", 1, file_mode::output, 76},
+      {"notes.txt\\x.txt", 1, file_mode::input, 76},
+      {"folder", 1, file_mode::input, 75},
+      {"folder", 1, file_mode::output, 75},
+      {"folder", 1, file_mode::append, 75},
+      {"", 1, file_mode::input, 52},
+      {"notes.txt", 0, file_mode::input, 52},
+      {"notes.txt", 256, file_mode::input, 52},
+      {"*.txt", 1, file_mode::input, 64},
+      {"pipe:", 1, file_mode::output, 80},
+      {"lpt1:", 1, file_mode::output, 68},
+  };
+  for (const real_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(error_of([&] { open_file(row.name, row.number, row.mode); }), row.error);
+    EXPECT_EQ(open_file_count(), 0);
+    EXPECT_EQ(host().open_handles(), 0u);
+  }
+  EXPECT_FALSE(exists("NOWHERE"));
+}
+
+TEST_F(open_failures, permissions_refuse_access) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  put("READONLY.TXT", "keep");
+  put("WRITEONLY.TXT", "keep");
+  chmod(host_path("READONLY.TXT").c_str(), 0444);
+  chmod(host_path("WRITEONLY.TXT").c_str(), 0200);
+  EXPECT_EQ(error_of([] { open_file("readonly.txt", 1, file_mode::output); }), 75);
+  EXPECT_EQ(error_of([] { open_file("readonly.txt", 1, file_mode::append); }), 75);
+  EXPECT_EQ(error_of([] { open_file("writeonly.txt", 1, file_mode::input); }), 75);
+  // Append needs to read: write access alone is not enough.
+  EXPECT_EQ(error_of([] { open_file("writeonly.txt", 1, file_mode::append); }), 75);
+  EXPECT_EQ(host().open_handles(), 0u);
+  chmod(host_path("WRITEONLY.TXT").c_str(), 0600);
+  EXPECT_EQ(contents("READONLY.TXT"), "keep");
+  EXPECT_EQ(contents("WRITEONLY.TXT"), "keep");
+}
+
+TEST_F(open_failures, a_file_open_for_writing_is_not_opened_twice) {
+  put("A.TXT", "x");
+  open_file("a.txt", 1, file_mode::input);
+  EXPECT_EQ(error_of([] { open_file("b.txt", 1, file_mode::output); }), 55);
+  EXPECT_EQ(error_of([] { open_file("A.TXT", 2, file_mode::output); }), 55);
+  EXPECT_EQ(error_of([] { open_file("C:/a.txt", 2, file_mode::append); }), 55);
+  EXPECT_EQ(error_of([] { open_file("a.txt", 2, file_mode::input); }), 0);
+  close_files();
+  open_file("a.txt", 1, file_mode::append);
+  EXPECT_EQ(error_of([] { open_file("c:\\A.txt", 2, file_mode::input); }), 55);
+  EXPECT_EQ(open_file_count(), 1);
+  EXPECT_FALSE(exists("B.TXT"));
+}
+
+}  // namespace
+}  // namespace tarvik
