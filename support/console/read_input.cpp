@@ -37,7 +37,7 @@ void read_value(std::string_view prompt, bool add_question_mark, Convert convert
 std::string take_entered_line() {
   keyboard& keys = the_keyboard();
   if (!keys.delivers_lines()) return edit_line();
-  present_screen();
+  if (!keys.key_waiting()) present_screen();
   std::optional<std::string> line = keys.read_line();
   if (!line) {
     if (int signal_number = keys.pending_signal()) signal_end(signal_number);

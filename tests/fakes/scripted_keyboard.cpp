@@ -20,6 +20,8 @@ void scripted_keyboard::discard_typed_ahead() {
 }
 
 std::optional<std::string> scripted_keyboard::read_line() {
+  if (before_line_action_ && lines_handed_out_ == before_line_index_) before_line_action_();
+  ++lines_handed_out_;
   if (lines_.empty()) return std::nullopt;
   std::string line = lines_.front();
   lines_.pop_front();

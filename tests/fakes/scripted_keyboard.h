@@ -3,6 +3,7 @@
 // `typed_ahead()` marks a point in the script: discard_typed_ahead drops the
 // keys before the next mark, as keys typed before a pause would be dropped.
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,13 @@ class scripted_keyboard : public keyboard {
   std::optional<std::string> read_line() override;
   int pending_signal() override { return signal_after_lines_; }
 
+  // Line mode: runs `action` just before the line of that index (from 0) is
+  // handed out, to change the world while the program waits.
+  void before_line(std::size_t index, std::function<void()> action) {
+    before_line_index_ = index;
+    before_line_action_ = std::move(action);
+  }
+
   // Line mode: after the last line, the wait ends with this signal.
   void end_lines_with_signal(int number) { signal_after_lines_ = number; }
 
@@ -55,6 +63,9 @@ class scripted_keyboard : public keyboard {
   std::deque<std::string> lines_;
   bool line_mode_ = false;
   int signal_after_lines_ = 0;
+  std::size_t lines_handed_out_ = 0;
+  std::size_t before_line_index_ = 0;
+  std::function<void()> before_line_action_;
 };
 
 }  // namespace tarvik::testing

@@ -58,6 +58,8 @@ key line_input::read_key() {
   return key::character(static_cast<std::uint8_t>(buffer_[next_++]));
 }
 
+bool line_input::key_waiting() { return buffer_.find('\n', next_) != std::string::npos; }
+
 int line_input::pending_signal() { return recorded_signal(); }
 
 }  // namespace tarvik

@@ -13,7 +13,9 @@ class line_input : public keyboard {
 
   // A key wait on lines takes the next byte; the end of input ends it.
   key read_key() override;
-  bool key_waiting() override { return false; }
+  // A whole line is already read in: the caller need not show the screen
+  // before taking it, which keeps a long script from writing per line.
+  bool key_waiting() override;
   void discard_typed_ahead() override {}
   bool delivers_lines() const override { return true; }
   std::optional<std::string> read_line() override;

@@ -5,6 +5,21 @@
 
 namespace tarvik {
 
+namespace {
+// Output waits for the next wait for input, but never grows past this.
+constexpr std::size_t most_pending_bytes = 64 * 1024;
+}  // namespace
+
+void plain_output::text_written(std::string_view text) {
+  pending_.append(text);
+  if (pending_.size() >= most_pending_bytes) flush();
+}
+
+void plain_output::line_ended() {
+  pending_ += '\n';
+  if (pending_.size() >= most_pending_bytes) flush();
+}
+
 void plain_output::present(text_screen& screen) {
   screen.changes.clear();
   flush();

@@ -12,8 +12,8 @@ class plain_output : public display {
   explicit plain_output(int fd) : fd_(fd) {}
   ~plain_output() override { flush(); }
 
-  void text_written(std::string_view text) override { pending_.append(text); }
-  void line_ended() override { pending_ += '\n'; }
+  void text_written(std::string_view text) override;
+  void line_ended() override;
   void present(text_screen& screen) override;
   void restore(text_screen& screen) override;
 

@@ -143,18 +143,18 @@ TEST_F(open_failures, real_failures_of_the_host) {
 TEST_F(open_failures, permissions_refuse_access) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   put("READONLY.TXT", "keep");
-  put("WRITEONLY.TXT", "keep");
+  put("WRONLY.TXT", "keep");
   chmod(host_path("READONLY.TXT").c_str(), 0444);
-  chmod(host_path("WRITEONLY.TXT").c_str(), 0200);
+  chmod(host_path("WRONLY.TXT").c_str(), 0200);
   EXPECT_EQ(error_of([] { open_file("readonly.txt", 1, file_mode::output); }), 75);
   EXPECT_EQ(error_of([] { open_file("readonly.txt", 1, file_mode::append); }), 75);
-  EXPECT_EQ(error_of([] { open_file("writeonly.txt", 1, file_mode::input); }), 75);
+  EXPECT_EQ(error_of([] { open_file("wronly.txt", 1, file_mode::input); }), 75);
   // Append needs to read: write access alone is not enough.
-  EXPECT_EQ(error_of([] { open_file("writeonly.txt", 1, file_mode::append); }), 75);
+  EXPECT_EQ(error_of([] { open_file("wronly.txt", 1, file_mode::append); }), 75);
   EXPECT_EQ(host().open_handles(), 0u);
-  chmod(host_path("WRITEONLY.TXT").c_str(), 0600);
+  chmod(host_path("WRONLY.TXT").c_str(), 0600);
   EXPECT_EQ(contents("READONLY.TXT"), "keep");
-  EXPECT_EQ(contents("WRITEONLY.TXT"), "keep");
+  EXPECT_EQ(contents("WRONLY.TXT"), "keep");
 }
 
 TEST_F(open_failures, a_file_open_for_writing_is_not_opened_twice) {

@@ -1,0 +1,452 @@
+#include "support/platform/terminal/key_decoder.h"
+
+#include <array>
+#include <charconv>
+#include <vector>
+
+#include "support/platform/cp437.h"
+
+namespace tarvik {
+namespace {
+
+// Modifier bits, as the terminals send them: the parameter is 1 + these.
+constexpr int shift = 1;
+constexpr int alt = 2;
+constexpr int ctrl = 4;
+constexpr int meta = 8;  // taken as Alt
+
+constexpr std::size_t longest_parameters = 16;
+
+constexpr std::uint8_t escape_byte = 0x1B;
+constexpr std::uint8_t backspace = 8;
+
+// How a sequence opens: ESC [ (CSI), ESC O (SS3), or the Linux console's ESC [ [.
+enum class opener : char { csi = '[', ss3 = 'O', linux_console = 'L' };
+
+struct sequence_form {
+  opener open;
+  int number;        // the first parameter; letter forms count a missing one as 1
+  char final_byte;   // rxvt's ^ $ @ forms are looked up as ~ with their modifier
+  key result;
+  int implied = 0;   // modifiers the form itself stands for
+};
+
+key ext(extended_key e) { return key::special(e); }
+key chr(char c) { return key::character(static_cast<std::uint8_t>(c)); }
+
+// Every cursor, editing and function key form, as the terminals send them.
+const sequence_form sequence_forms[] = {
+    // xterm and VT: CSI letter (also CSI 1 ; m letter) and SS3 letter.
+    {opener::csi, 1, 'A', ext(extended_key::up)},
+    {opener::csi, 1, 'B', ext(extended_key::down)},
+    {opener::csi, 1, 'C', ext(extended_key::right)},
+    {opener::csi, 1, 'D', ext(extended_key::left)},
+    {opener::csi, 1, 'H', ext(extended_key::home)},
+    {opener::csi, 1, 'F', ext(extended_key::end)},
+    {opener::csi, 1, 'P', ext(extended_key::f1)},
+    {opener::csi, 1, 'Q', ext(extended_key::f2)},
+    {opener::csi, 1, 'R', ext(extended_key::f3)},
+    {opener::csi, 1, 'S', ext(extended_key::f4)},
+    {opener::csi, 1, 'Z', ext(extended_key::shift_tab), shift},
+    {opener::ss3, 1, 'A', ext(extended_key::up)},
+    {opener::ss3, 1, 'B', ext(extended_key::down)},
+    {opener::ss3, 1, 'C', ext(extended_key::right)},
+    {opener::ss3, 1, 'D', ext(extended_key::left)},
+    {opener::ss3, 1, 'H', ext(extended_key::home)},
+    {opener::ss3, 1, 'F', ext(extended_key::end)},
+    {opener::ss3, 1, 'P', ext(extended_key::f1)},
+    {opener::ss3, 1, 'Q', ext(extended_key::f2)},
+    {opener::ss3, 1, 'R', ext(extended_key::f3)},
+    {opener::ss3, 1, 'S', ext(extended_key::f4)},
+    // rxvt: shifted arrows as CSI a-d, Ctrl arrows as SS3 a-d.
+    {opener::csi, 1, 'a', ext(extended_key::up), shift},
+    {opener::csi, 1, 'b', ext(extended_key::down), shift},
+    {opener::csi, 1, 'c', ext(extended_key::right), shift},
+    {opener::csi, 1, 'd', ext(extended_key::left), shift},
+    {opener::ss3, 1, 'a', ext(extended_key::up), ctrl},
+    {opener::ss3, 1, 'b', ext(extended_key::down), ctrl},
+    {opener::ss3, 1, 'c', ext(extended_key::right), ctrl},
+    {opener::ss3, 1, 'd', ext(extended_key::left), ctrl},
+    // The keypad in application mode.
+    {opener::ss3, 1, 'M', chr('\r')},
+    {opener::ss3, 1, 'X', chr('=')},
+    {opener::ss3, 1, 'j', chr('*')},
+    {opener::ss3, 1, 'k', chr('+')},
+    {opener::ss3, 1, 'l', chr(',')},
+    {opener::ss3, 1, 'm', chr('-')},
+    {opener::ss3, 1, 'n', chr('.')},
+    {opener::ss3, 1, 'o', chr('/')},
+    {opener::ss3, 1, 'p', chr('0')},
+    {opener::ss3, 1, 'q', chr('1')},
+    {opener::ss3, 1, 'r', chr('2')},
+    {opener::ss3, 1, 's', chr('3')},
+    {opener::ss3, 1, 't', chr('4')},
+    {opener::ss3, 1, 'u', chr('5')},
+    {opener::ss3, 1, 'v', chr('6')},
+    {opener::ss3, 1, 'w', chr('7')},
+    {opener::ss3, 1, 'x', chr('8')},
+    {opener::ss3, 1, 'y', chr('9')},
+    // VT220 and xterm: CSI number ~ (also CSI number ; m ~).
+    {opener::csi, 1, '~', ext(extended_key::home)},
+    {opener::csi, 2, '~', ext(extended_key::ins)},
+    {opener::csi, 3, '~', ext(extended_key::del)},
+    {opener::csi, 4, '~', ext(extended_key::end)},
+    {opener::csi, 5, '~', ext(extended_key::page_up)},
+    {opener::csi, 6, '~', ext(extended_key::page_down)},
+    {opener::csi, 7, '~', ext(extended_key::home)},
+    {opener::csi, 8, '~', ext(extended_key::end)},
+    {opener::csi, 11, '~', ext(extended_key::f1)},
+    {opener::csi, 12, '~', ext(extended_key::f2)},
+    {opener::csi, 13, '~', ext(extended_key::f3)},
+    {opener::csi, 14, '~', ext(extended_key::f4)},
+    {opener::csi, 15, '~', ext(extended_key::f5)},
+    {opener::csi, 17, '~', ext(extended_key::f6)},
+    {opener::csi, 18, '~', ext(extended_key::f7)},
+    {opener::csi, 19, '~', ext(extended_key::f8)},
+    {opener::csi, 20, '~', ext(extended_key::f9)},
+    {opener::csi, 21, '~', ext(extended_key::f10)},
+    {opener::csi, 23, '~', ext(extended_key::f11)},
+    {opener::csi, 24, '~', ext(extended_key::f12)},
+    // The Linux console: ESC [ [ A to E.
+    {opener::linux_console, 1, 'A', ext(extended_key::f1)},
+    {opener::linux_console, 1, 'B', ext(extended_key::f2)},
+    {opener::linux_console, 1, 'C', ext(extended_key::f3)},
+    {opener::linux_console, 1, 'D', ext(extended_key::f4)},
+    {opener::linux_console, 1, 'E', ext(extended_key::f5)},
+};
+
+// rxvt marks modifiers of the ~ keys by the final byte instead.
+struct tilde_final {
+  char final_byte;
+  int implied;
+};
+constexpr tilde_final tilde_finals[] = {{'~', 0}, {'^', ctrl}, {'$', shift}, {'@', ctrl | shift}};
+
+// Ctrl with these keys makes a key of its own on the PC keyboard.
+struct ctrl_form {
+  extended_key plain;
+  extended_key with_ctrl;
+};
+constexpr ctrl_form ctrl_forms[] = {
+    {extended_key::left, extended_key::ctrl_left},
+    {extended_key::right, extended_key::ctrl_right},
+    {extended_key::up, extended_key::ctrl_up},
+    {extended_key::down, extended_key::ctrl_down},
+    {extended_key::home, extended_key::ctrl_home},
+    {extended_key::end, extended_key::ctrl_end},
+    {extended_key::page_up, extended_key::ctrl_page_up},
+    {extended_key::page_down, extended_key::ctrl_page_down},
+};
+
+const key other_key = key::special(extended_key::other);
+
+bool is_function_key(extended_key e) { return e >= extended_key::f1 && e <= extended_key::f12; }
+
+// A PC keyboard has no Alt or Ctrl forms of these keys beyond the ones in
+// ctrl_forms, and Shift leaves them as they are; a modified function key is a
+// key the PC names differently.
+key with_modifiers(key base, int modifiers) {
+  if (modifiers == 0) return base;
+  if (base.kind == key_kind::character) {
+    if (modifiers == shift) return base;
+    if (modifiers == alt) return key::special(extended_key::alt, base.code);
+    return other_key;
+  }
+  if (base.extended == extended_key::shift_tab) return modifiers == shift ? base : other_key;
+  if (modifiers & alt) return other_key;
+  if (modifiers & ctrl) {
+    for (const ctrl_form& form : ctrl_forms) {
+      if (form.plain == base.extended) return ext(form.with_ctrl);
+    }
+    return other_key;
+  }
+  return is_function_key(base.extended) ? other_key : base;  // Shift alone
+}
+
+// A key given by its character code and modifiers (CSI code ; m u, and
+// xterm's CSI 27 ; m ; code ~).
+key from_code_point(long code_point, int modifiers) {
+  const bool with_ctrl = modifiers & ctrl;
+  if (code_point == '\t' && modifiers == shift) return ext(extended_key::shift_tab);
+  std::optional<std::uint8_t> code;
+  if (code_point == 0x7F || code_point == backspace) {
+    code = backspace;  // Ctrl-Backspace too, as xterm sends it (^H)
+  } else if (with_ctrl) {
+    if (code_point == '\r') {
+      code = '\n';  // Ctrl-Enter, as on the PC
+    } else if (code_point >= 'a' && code_point <= 'z') {
+      code = static_cast<std::uint8_t>(code_point - 'a' + 1);
+    } else if (code_point >= '@' && code_point <= '_') {
+      code = static_cast<std::uint8_t>(code_point & 0x1F);
+    } else if (code_point == ' ') {
+      code = 0;
+    }
+  } else if (code_point >= 0 && code_point < 0x80) {
+    code = static_cast<std::uint8_t>(code_point);  // Shift-Enter is Enter
+  } else if (code_point > 0 && code_point <= 0x10FFFF) {
+    code = unicode_to_cp437(static_cast<char32_t>(code_point));
+  }
+  if (!code) return other_key;
+  if (modifiers & alt) return key::special(extended_key::alt, *code);
+  return key::character(*code);
+}
+
+// The byte alone as a key: Backspace comes as DEL or BS, the rest as its code.
+std::uint8_t code_of_byte(std::uint8_t byte) { return byte == 0x7F ? backspace : byte; }
+
+// "1;5" to {1, 5}; a missing number is -1. Nothing when anything but digits
+// and semicolons is there (private markers, sub-parameters, intermediates).
+std::optional<std::vector<long>> split_parameters(std::string_view text) {
+  std::vector<long> numbers;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find(';', start), text.size());
+    const std::string_view field = text.substr(start, end - start);
+    long value = -1;
+    if (!field.empty()) {
+      auto [rest, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+      if (error != std::errc{} || rest != field.data() + field.size()) return std::nullopt;
+    }
+    numbers.push_back(value);
+    if (end == text.size()) return numbers;
+    start = end + 1;
+  }
+}
+
+int modifier_bits(long parameter) {
+  if (parameter <= 1) return 0;
+  int bits = static_cast<int>((parameter - 1) & 0x0F);
+  if (bits & meta) bits = (bits & ~meta) | alt;
+  return bits;
+}
+
+}  // namespace
+
+void key_decoder::feed(std::string_view bytes, clock::time_point now) {
+  if (state_ != state::ground && now >= last_byte_ + escape_timeout_) settle();
+  for (char byte : bytes) take(static_cast<std::uint8_t>(byte));
+  if (!bytes.empty()) last_byte_ = now;
+}
+
+std::optional<key> key_decoder::poll(clock::time_point now) {
+  if (ready_.empty() && state_ != state::ground && now >= last_byte_ + escape_timeout_) settle();
+  if (ready_.empty()) return std::nullopt;
+  key next = ready_.front();
+  ready_.pop_front();
+  return next;
+}
+
+std::optional<key_decoder::clock::time_point> key_decoder::next_deadline() const {
+  if (state_ == state::ground) return std::nullopt;
+  return last_byte_ + escape_timeout_;
+}
+
+void key_decoder::reset() {
+  ready_.clear();
+  back_to_ground();
+}
+
+void key_decoder::back_to_ground() {
+  state_ = state::ground;
+  alt_ = false;
+  parameters_.clear();
+  too_long_ = false;
+  continuation_left_ = 0;
+}
+
+void key_decoder::emit(key k) {
+  ready_.push_back(k);
+  back_to_ground();
+}
+
+void key_decoder::emit_character(std::uint8_t code) {
+  emit(alt_ ? key::special(extended_key::alt, code) : key::character(code));
+}
+
+void key_decoder::take(std::uint8_t byte) {
+  switch (state_) {
+    case state::ground:
+      take_in_ground(byte);
+      return;
+    case state::escape:
+      if (byte == '[') {
+        state_ = state::csi;
+      } else if (byte == 'O') {
+        state_ = state::ss3;
+      } else if (byte == escape_byte) {
+        state_ = state::escape_escape;
+      } else if (byte < 0x80) {
+        alt_ = true;
+        emit_character(code_of_byte(byte));
+      } else {
+        alt_ = true;
+        start_utf8(byte);
+      }
+      return;
+    case state::escape_escape:
+      if (byte == '[' || byte == 'O') {
+        alt_ = true;
+        state_ = byte == '[' ? state::csi : state::ss3;
+      } else {
+        emit(key::special(extended_key::alt, escape_byte));
+        take(byte);
+      }
+      return;
+    case state::csi:
+    case state::ss3:
+    case state::linux_function:
+      take_in_sequence(byte);
+      return;
+    case state::utf8:
+      take_in_utf8(byte);
+      return;
+  }
+}
+
+void key_decoder::take_in_ground(std::uint8_t byte) {
+  if (byte == escape_byte) {
+    state_ = state::escape;
+  } else if (byte < 0x80) {
+    emit_character(code_of_byte(byte));
+  } else {
+    start_utf8(byte);
+  }
+}
+
+void key_decoder::take_in_sequence(std::uint8_t byte) {
+  const bool final_byte = (byte >= 0x40 && byte <= 0x7E) || (state_ == state::csi && byte == '$');
+  if (state_ != state::linux_function && !final_byte && byte >= 0x20 && byte <= 0x3F) {
+    if (parameters_.size() < longest_parameters) {
+      parameters_ += static_cast<char>(byte);
+    } else {
+      too_long_ = true;
+    }
+    return;
+  }
+  if (!final_byte) {
+    // A control byte or a non-ASCII byte cuts the sequence short; the byte is
+    // a key of its own.
+    emit(other_key);
+    take(byte);
+    return;
+  }
+  finish_sequence(static_cast<char>(byte));
+}
+
+void key_decoder::finish_sequence(char final_byte) {
+  if (state_ == state::csi && final_byte == '[' && parameters_.empty() && !too_long_) {
+    state_ = state::linux_function;
+    return;
+  }
+  const opener open = state_ == state::csi   ? opener::csi
+                      : state_ == state::ss3 ? opener::ss3
+                                             : opener::linux_console;
+  const auto numbers = split_parameters(parameters_);
+  if (too_long_ || !numbers || numbers->size() > 3) {
+    emit(other_key);
+    return;
+  }
+  auto number_at = [&](std::size_t i, long missing) {
+    return i < numbers->size() && (*numbers)[i] >= 0 ? (*numbers)[i] : missing;
+  };
+  int modifiers = modifier_bits(number_at(1, 1)) | (alt_ ? alt : 0);
+
+  if (open == opener::csi && numbers->size() <= 2 && final_byte == 'u') {
+    emit(from_code_point(number_at(0, -1), modifiers));
+    return;
+  }
+  if (open == opener::csi && numbers->size() == 3 && final_byte == '~' && number_at(0, 0) == 27) {
+    emit(from_code_point(number_at(2, -1), modifiers));
+    return;
+  }
+  if (numbers->size() > 2) {
+    emit(other_key);
+    return;
+  }
+  for (const tilde_final& tilde : tilde_finals) {
+    if (open == opener::csi && final_byte == tilde.final_byte) {
+      final_byte = '~';
+      modifiers |= tilde.implied;
+    }
+  }
+  const long number = number_at(0, final_byte == '~' ? -1 : 1);
+  for (const sequence_form& form : sequence_forms) {
+    if (form.open == open && form.number == number && form.final_byte == final_byte) {
+      emit(with_modifiers(form.result, modifiers | form.implied));
+      return;
+    }
+  }
+  emit(other_key);
+}
+
+void key_decoder::start_utf8(std::uint8_t lead) {
+  struct lead_range {
+    std::uint8_t first, last;
+    int continuation;
+    std::uint8_t next_low, next_high;
+  };
+  // Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+  static constexpr lead_range leads[] = {
+      {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
+      {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+      {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+  };
+  for (const lead_range& range : leads) {
+    if (lead >= range.first && lead <= range.last) {
+      state_ = state::utf8;
+      continuation_left_ = range.continuation;
+      code_point_ = lead & (0x7F >> (range.continuation + 1));
+      next_low_ = range.next_low;
+      next_high_ = range.next_high;
+      return;
+    }
+  }
+  emit(other_key);
+}
+
+void key_decoder::take_in_utf8(std::uint8_t byte) {
+  if (byte < next_low_ || byte > next_high_) {
+    emit(other_key);
+    take(byte);
+    return;
+  }
+  code_point_ = (code_point_ << 6) | (byte & 0x3F);
+  next_low_ = 0x80;
+  next_high_ = 0xBF;
+  if (--continuation_left_ > 0) return;
+  const auto code = unicode_to_cp437(code_point_);
+  if (code) {
+    emit_character(*code);
+  } else {
+    emit(other_key);
+  }
+}
+
+void key_decoder::settle() {
+  switch (state_) {
+    case state::ground:
+      return;
+    case state::escape:
+      emit(key::character(escape_byte));
+      return;
+    case state::escape_escape:
+      emit(key::special(extended_key::alt, escape_byte));
+      return;
+    case state::csi:
+    case state::ss3:
+      // ESC [ or ESC O with nothing after it was Alt with that character.
+      if (parameters_.empty() && !too_long_ && !alt_) {
+        alt_ = true;
+        emit_character(state_ == state::csi ? '[' : 'O');
+      } else {
+        emit(other_key);
+      }
+      return;
+    case state::linux_function:
+    case state::utf8:
+      emit(other_key);
+      return;
+  }
+}
+
+}  // namespace tarvik

@@ -1,0 +1,65 @@
+#include "support/platform/terminal/terminal_display.h"
+
+#include "support/platform/host/signals.h"
+
+namespace tarvik {
+
+terminal_display::terminal_display(tty& terminal) : terminal_(terminal) {
+  size_ = terminal_.size();
+  too_small_ = size_ && (size_->columns < screen_columns || size_->rows < screen_rows);
+}
+
+void terminal_display::check_size() {
+  if (!take_resize()) return;
+  const auto now = terminal_.size();
+  // Whatever the terminal did with its picture (reflowed, cropped, kept),
+  // it is no longer known.
+  renderer_.invalidate();
+  notice_shown_ = false;
+  size_ = now;
+  too_small_ = now && (now->columns < screen_columns || now->rows < screen_rows);
+}
+
+void terminal_display::show(const text_screen& screen) {
+  if (too_small_) {
+    if (!notice_shown_) {
+      terminal_.write_all(renderer_.too_small_notice(size_->columns, size_->rows));
+      notice_shown_ = true;
+    }
+    return;
+  }
+  const std::string bytes = renderer_.frame(screen);
+  if (!bytes.empty()) terminal_.write_all(bytes);
+}
+
+void terminal_display::present(text_screen& screen) {
+  if (restored_) {
+    screen.changes.clear();
+    return;
+  }
+  check_size();
+  show(screen);
+  screen.changes.clear();
+  last_screen_ = &screen;
+}
+
+void terminal_display::refresh() {
+  if (restored_ || last_screen_ == nullptr) return;
+  check_size();
+  show(*last_screen_);
+}
+
+void terminal_display::bell() {
+  if (!restored_) terminal_.write_all("\a");
+}
+
+void terminal_display::restore(text_screen& screen) {
+  if (restored_) return;
+  check_size();
+  terminal_.write_all(too_small_ ? renderer::reset_modes() : renderer_.finish(screen));
+  screen.changes.clear();
+  terminal_.restore_mode();
+  restored_ = true;
+}
+
+}  // namespace tarvik

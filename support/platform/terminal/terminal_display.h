@@ -1,0 +1,40 @@
+#pragma once
+// The screen on a real terminal: each present() sends what changed since the
+// last one in one write; a resize repaints everything, and a terminal smaller
+// than the screen gets a notice instead.
+#include <optional>
+
+#include "support/platform/terminal/renderer.h"
+#include "support/platform/terminal/tty.h"
+#include "support/platform/text_screen.h"
+
+namespace tarvik {
+
+class terminal_display : public display {
+ public:
+  // The tty stays the caller's; its mode is put back by restore().
+  explicit terminal_display(tty& terminal);
+
+  void present(text_screen& screen) override;
+  void bell() override;
+  void restore(text_screen& screen) override;
+
+  // Shows the last presented screen again if the terminal was resized since
+  // (SIGWINCH): the keyboard calls it while a key is awaited, when no
+  // present() would come.
+  void refresh();
+
+ private:
+  void check_size();
+  void show(const text_screen& screen);
+
+  tty& terminal_;
+  renderer renderer_;
+  std::optional<terminal_size> size_;
+  bool too_small_ = false;
+  bool notice_shown_ = false;
+  const text_screen* last_screen_ = nullptr;
+  bool restored_ = false;
+};
+
+}  // namespace tarvik

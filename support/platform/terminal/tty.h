@@ -1,0 +1,70 @@
+#pragma once
+// The terminal device: its mode, its size, waiting for its bytes, writing a
+// frame. The signals that end a wait (SIGHUP, SIGTERM) or ask for a redraw
+// (SIGWINCH) are recorded by support/platform/host/signals.h; their self-pipe
+// wakes the wait here.
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <termios.h>
+
+namespace tarvik {
+
+struct terminal_size {
+  int columns = 0;
+  int rows = 0;
+};
+
+class tty {
+ public:
+  using clock = std::chrono::steady_clock;
+
+  // Reads `input_fd`, writes `output_fd`; opens nothing and closes nothing.
+  explicit tty(int input_fd = 0, int output_fd = 1) : input_fd_(input_fd), output_fd_(output_fd) {}
+  ~tty() { restore_mode(); }
+  tty(const tty&) = delete;
+  tty& operator=(const tty&) = delete;
+
+  // Raw mode on the input terminal (or on the output terminal when the input
+  // is not one): no echo, no line editing, no signal keys (Ctrl-C, Ctrl-Z,
+  // Ctrl-\ arrive as bytes), no flow control (Ctrl-S, Ctrl-Q too), no CR-to-LF,
+  // and no output processing (the renderer's bytes go out unchanged, so a LF
+  // is a LF). The exact former mode is kept. False when neither is a terminal.
+  bool enter_raw_mode();
+  // Puts back the mode found by enter_raw_mode, once; waits for the output to
+  // drain first so that the last frame is shown in raw mode.
+  void restore_mode();
+
+  // The size of the output terminal; nothing when it cannot tell.
+  std::optional<terminal_size> size() const;
+
+  enum class wait_result { input, signal, timeout };
+  // Blocks until the input is readable, a signal is recorded, or `deadline`
+  // (none: no limit). A hangup counts as readable: the read then tells.
+  wait_result wait(std::optional<clock::time_point> deadline);
+  // Whether the input is readable right now.
+  bool readable();
+
+  // Reads what is there (call after wait or readable); 0 when nothing came.
+  // An end of file or EIO means the terminal went away: gone() from then on.
+  std::size_t read_some(char* buffer, std::size_t capacity);
+  bool gone() const { return gone_; }
+
+  // Writes all of `bytes`, in one write() unless the kernel takes less.
+  // A terminal that went away drops the output silently: its loss ends the
+  // program through the keyboard.
+  void write_all(std::string_view bytes);
+
+  // Drops what was typed and not yet read.
+  void discard_input();
+
+ private:
+  int input_fd_;
+  int output_fd_;
+  int mode_fd_ = -1;  // the terminal whose mode was changed
+  termios saved_{};
+  bool gone_ = false;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,221 @@
+#include <string>
+#include <vector>
+
+#include "file_test_support.h"
+
+namespace tarvik {
+namespace {
+
+class file_writing : public file_test {};
+
+TEST_F(file_writing, output_to_an_existing_file_without_writing_leaves_it_empty) {
+  put("OLD.TXT", "old contents\r\n");
+  open_file("old.txt", 1, file_mode::output);
+  close_files();
+  EXPECT_EQ(contents("OLD.TXT"), "");
+}
+
+TEST_F(file_writing, texts_numbers_and_line_ends) {
+  open_file("out.txt", 1, file_mode::output);
+  select_file_output(1);
+  write_file_text("ab");
+  write_file_number(3);
+  end_file_line();
+  write_line("");
+  write_line(std::string(300, 'x'));
+  select_file_output(1);
+  write_file_number(-0.5f);
+  write_file_text("\x1a\x80\xff");
+  end_file_line();
+  close_files();
+  EXPECT_EQ(contents("OUT.TXT"),
+            "ab 3 \r\n\r\n" + std::string(300, 'x') + "\r\n-.5 \x1a\x80\xff\r\n");
+}
+
+TEST_F(file_writing, every_byte_value_is_written_unchanged) {
+  std::string all;
+  for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
+  open_file("bytes.bin", 1, file_mode::output);
+  select_file_output(1);
+  write_file_text(all);
+  write_file_text(all);
+  close_files();
+  EXPECT_EQ(contents("BYTES.BIN"), all + all);
+}
+
+// The old contents go with the first write-out, not at the open.
+TEST_F(file_writing, a_disk_file_is_written_when_its_buffer_fills_and_when_it_is_closed) {
+  put("OLD.TXT", "old contents");
+  open_file("old.txt", 1, file_mode::output);
+  select_file_output(1);
+  write_file_text(std::string(511, 'a'));
+  EXPECT_EQ(contents("OLD.TXT"), "old contents");
+  write_file_text("bc");
+  EXPECT_EQ(contents("OLD.TXT"), std::string(511, 'a') + "b");
+  end_file_line();
+  EXPECT_EQ(host().write_calls(), 1);
+  close_files();
+  EXPECT_EQ(contents("OLD.TXT"), std::string(511, 'a') + "bc\r\n");
+  EXPECT_EQ(host().write_calls(), 2);
+}
+
+TEST_F(file_writing, append_finds_its_position) {
+  struct append_case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const std::string mark = "\x1a";
+  const std::string twenty = "abcdefghijklmnopqrst";
+  const std::vector<append_case> cases = {
+      {"empty file", "", "HELLO\r\n"},
+      {"no mark", "one\r\n", "one\r\nHELLO\r\n"},
+      {"mark as last byte", "one\r\n" + mark, "one\r\nHELLO\r\n"},
+      {"mark followed by 20 bytes", "one\r\n" + mark + twenty,
+       "one\r\nHELLO\r\n" + twenty.substr(6)},
+      {"first mark of the last 128 bytes", "one" + mark + "two" + mark, "oneHELLO\r\n"},
+      {"mark 200 bytes before the end", "x" + mark + std::string(199, 'y'),
+       "x" + mark + std::string(199, 'y') + "HELLO\r\n"},
+      {"mark exactly 128 bytes before the end", "x" + mark + std::string(127, 'y'),
+       "xHELLO\r\n" + std::string(121, 'y')},
+      {"mark 129 bytes before the end", "x" + mark + std::string(128, 'y'),
+       "x" + mark + std::string(128, 'y') + "HELLO\r\n"},
+  };
+  for (const append_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    put("LIB.TXT", row.before);
+    open_file("lib.txt", 1, file_mode::append);
+    write_line("HELLO");
+    close_files();
+    EXPECT_EQ(contents("LIB.TXT"), row.after);
+  }
+}
+
+TEST_F(file_writing, output_and_append_create_a_missing_file_with_the_rules_name) {
+  open_file("notes.text", 1, file_mode::output);
+  close_files();
+  EXPECT_TRUE(exists("NOTES.TEX"));
+  open_file("verylongname", 1, file_mode::append);
+  write_line("a");
+  close_files();
+  EXPECT_EQ(contents("VERYLONG.NAM"), "a\r\n");
+}
+
+TEST_F(file_writing, select_errors) {
+  put("IN.TXT", "x");
+  open_file("in.txt", 1, file_mode::input);
+  open_file("out.txt", 2, file_mode::output);
+  open_file("app.txt", 3, file_mode::append);
+  EXPECT_EQ(error_of([] { select_file_output(0); }), 52);
+  EXPECT_EQ(error_of([] { select_file_output(256); }), 52);
+  EXPECT_EQ(error_of([] { select_file_output(4); }), 52);
+  EXPECT_EQ(error_of([] { select_file_output(1); }), 54);
+  EXPECT_EQ(error_of([] { select_file_input(4); }), 52);
+  EXPECT_EQ(error_of([] { select_file_input(2); }), 62);
+  EXPECT_EQ(error_of([] { select_file_input(3); }), 62);
+  EXPECT_EQ(error_of([] { select_file_input(1); }), 0);
+}
+
+TEST_F(file_writing, close_files_closes_what_is_listed_and_ends_the_selection) {
+  open_file("a.txt", 1, file_mode::output);
+  open_file("b.txt", 2, file_mode::output);
+  select_file_output(1);
+  write_file_text("a");
+  close_files({7, 1});
+  EXPECT_EQ(contents("A.TXT"), "a");
+  EXPECT_EQ(open_file_count(), 1);
+  EXPECT_EQ(error_of([] { write_file_text("lost"); }), 52) << "the selection outlived close_files";
+  close_files();
+  EXPECT_EQ(open_file_count(), 0);
+  EXPECT_EQ(host().open_handles(), 0u);
+  EXPECT_EQ(error_of([] { close_files(); }), 0);
+}
+
+TEST_F(file_writing, a_full_disk_keeps_what_was_written) {
+  put("OUT.TXT", "old");
+  open_file("out.txt", 1, file_mode::output);
+  host().limit_writes(100);
+  select_file_output(1);
+  EXPECT_EQ(error_of([] { write_file_text(std::string(600, 'z')); }), 61);
+  EXPECT_EQ(open_file_count(), 0);
+  EXPECT_EQ(host().open_handles(), 0u);
+  EXPECT_EQ(contents("OUT.TXT"), std::string(100, 'z'));
+}
+
+TEST_F(file_writing, a_full_disk_at_close_drops_that_file_and_closing_goes_on) {
+  open_file("a.txt", 1, file_mode::output);
+  open_file("b.txt", 2, file_mode::output);
+  write_line("first");
+  select_file_output(2);
+  write_file_text("second");
+  end_file_line();
+  host().limit_writes(3);
+  EXPECT_EQ(error_of([] { close_files(); }), 61);
+  EXPECT_EQ(open_file_count(), 1);
+  host().heal();
+  close_files();
+  EXPECT_EQ(contents("A.TXT"), "fir");
+  EXPECT_EQ(contents("B.TXT"), "second\r\n");
+  EXPECT_EQ(host().open_handles(), 0u);
+}
+
+TEST_F(file_writing, failures_of_writes_cuts_and_closes) {
+  struct write_case {
+    const char* what;
+    bool device;
+    host_failure writes;
+    host_failure truncates;
+    host_failure closes;
+    int error;
+  };
+  using f = host_failure;
+  const std::vector<write_case> cases = {
+      {"refused", false, f::access_denied, f::none, f::none, 75},
+      {"locked", false, f::lock_violation, f::none, f::none, 70},
+      {"no medium", false, f::not_ready, f::none, f::none, 71},
+      {"write-protected", false, f::write_protected, f::none, f::none, 70},
+      {"device failure", false, f::device_failure, f::none, f::none, 57},
+      {"cut refused", false, f::none, f::access_denied, f::none, 75},
+      {"close fails", false, f::none, f::none, f::device_failure, 57},
+      {"device refuses", true, f::access_denied, f::none, f::none, 57},
+      {"device full", true, f::disk_full, f::none, f::none, 57},
+      {"device not ready", true, f::not_ready, f::none, f::none, 24},
+      {"device write fault", true, f::write_fault, f::none, f::none, 25},
+      {"device out of paper", true, f::out_of_paper, f::none, f::none, 27},
+  };
+  for (const write_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    host().heal();
+    host().pretend_devices(row.device);
+    open_file("out.txt", 1, file_mode::output);
+    host().fail_writes(row.writes);
+    host().fail_truncates(row.truncates);
+    host().fail_closes(row.closes);
+    EXPECT_EQ(error_of([] {
+                write_line("x");
+                close_files();
+              }),
+              row.error);
+    EXPECT_EQ(open_file_count(), 0);
+    EXPECT_EQ(host().open_handles(), 0u);
+  }
+}
+
+// A device gets each byte as it comes, never an end-of-file mark, and no
+// search for an append position.
+TEST_F(file_writing, a_device_gets_every_byte_at_once) {
+  put("DEV", "0123456789");
+  host().pretend_devices(true);
+  open_file("dev", 1, file_mode::append);
+  select_file_output(1);
+  write_file_text("a\x1a" "b");
+  EXPECT_EQ(contents("DEV"), "ab23456789");
+  end_file_line();
+  EXPECT_EQ(contents("DEV"), "ab\r\n456789");
+  EXPECT_EQ(error_of([] { select_file_input(1); }), 62) << "append on a device is output";
+  close_files();
+  EXPECT_EQ(contents("DEV"), "ab\r\n456789");
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,125 @@
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "file_test_support.h"
+#include "support/platform/host/name_pattern.h"
+
+namespace tarvik {
+namespace {
+
+class posix_host : public file_test {
+ protected:
+  void folder(std::string_view name) { std::filesystem::create_directories(host_path(name)); }
+  std::string first(std::string_view pattern) { return host().first_match(pattern); }
+  static std::string read_one_line(std::string_view name) {
+    open_file(name, 1, file_mode::input);
+    select_file_input(1);
+    std::string line = read_file_line();
+    close_files();
+    return line;
+  }
+};
+
+TEST_F(posix_host, first_match_takes_only_ordinary_files) {
+  put(".hidden.tvk", "");
+  folder("sub.tvk");
+  folder("libs.tvk/inner.tvk");
+  EXPECT_EQ(first("C:\\*.TVK"), "");
+  put("lib.tvk", "");
+  EXPECT_EQ(first("C:\\*.TVK"), "lib.tvk");
+  EXPECT_EQ(first("C:\\*.*"), "lib.tvk");
+  EXPECT_EQ(first("C:\\SUB.TVK"), "") << "a folder is no match";
+}
+
+TEST_F(posix_host, first_match_follows_the_host_order) {
+  for (int i = 0; i < 20; ++i) put("m" + std::to_string(i) + ".tvk", "");
+  put("other.txt", "");
+  std::string expected;
+  DIR* directory = opendir(host_path("").c_str());
+  while (const dirent* entry = readdir(directory)) {
+    if (matches_pattern("M*.TVK", entry->d_name)) {
+      expected = entry->d_name;
+      break;
+    }
+  }
+  closedir(directory);
+  EXPECT_EQ(first("C:\\M*.TVK"), expected);
+}
+
+TEST_F(posix_host, first_match_finds_folders_in_any_case) {
+  folder("Libs");
+  put("Libs/Notes.TVK", "");
+  put("README", "");
+  EXPECT_EQ(first("C:\\LIBS\\*.TVK"), "Notes.TVK");
+  EXPECT_EQ(first("C:/libs/notes.tvk"), "Notes.TVK");
+  EXPECT_EQ(first("C:\\*.*"), "README");
+  EXPECT_EQ(first("C:\\NOWHERE\\*.*"), "");
+  EXPECT_EQ(first("C:\\README\\*.*"), "") << "a file is no folder";
+}
+
+TEST_F(posix_host, names_are_cp437_on_the_drive_and_utf8_on_the_host) {
+  put("café.tvk", "ok\r\n");
+  put("日本.tvk", "");
+  EXPECT_EQ(first("C:\\*.TVK"), "caf\x82.tvk");
+  EXPECT_EQ(read_one_line("caf\x82.tvk"), "ok");
+  open_file("\x94l.txt", 1, file_mode::output);
+  close_files();
+  EXPECT_TRUE(exists("öL.TXT"));
+}
+
+TEST_F(posix_host, files_are_found_in_any_case_the_exact_name_first) {
+  put("tvk.txt", "lower\r\n");
+  folder("Libs");
+  put("Libs/Lib.tvk", "deep\r\n");
+  EXPECT_EQ(read_one_line("TVK.TXT"), "lower");
+  EXPECT_EQ(read_one_line("c:\\libs\\lib.tvk"), "deep");
+  put("TVK.TXT", "upper\r\n");
+  EXPECT_EQ(read_one_line("tvk.txt"), "upper");
+}
+
+TEST_F(posix_host, writing_reaches_the_existing_file_whatever_its_case) {
+  put("notes.txt", "old");
+  open_file("NOTES.TXT", 1, file_mode::append);
+  write_line("new");
+  close_files();
+  EXPECT_EQ(contents("notes.txt"), "oldnew\r\n");
+  EXPECT_FALSE(exists("NOTES.TXT"));
+}
+
+TEST_F(posix_host, no_path_climbs_above_the_root) {
+  host_handle handle = -1;
+  EXPECT_EQ(host().open("C:\\..\\..\\..\\etc\\passwd", host_access::read, handle),
+            host_failure::path_not_found);
+  EXPECT_EQ(host().open("C:\\..\\..\\..\\passwd", host_access::read, handle), host_failure::not_found);
+  EXPECT_EQ(host().open("D:\\X", host_access::read, handle), host_failure::path_not_found);
+}
+
+// A pipe without a writer must not stop the open: the data just ends. A pipe
+// without a reader cannot take anything.
+TEST_F(posix_host, a_pipe_opens_at_once) {
+  ASSERT_EQ(mkfifo(host_path("FIFO").c_str(), 0600), 0);
+  open_file("fifo", 1, file_mode::input);
+  select_file_input(1);
+  EXPECT_EQ(error_of([] { read_file_line(); }), 62);
+  close_files();
+  EXPECT_EQ(error_of([] { open_file("fifo", 1, file_mode::output); }), 68);
+  EXPECT_EQ(open_file_count(), 0);
+}
+
+TEST_F(posix_host, a_character_device_is_a_device) {
+  std::filesystem::create_symlink("/dev/null", host_path("NULL"));
+  open_file("null", 1, file_mode::append);
+  write_line("gone");
+  close_files();
+  open_file("null", 1, file_mode::input);
+  select_file_input(1);
+  EXPECT_EQ(error_of([] { read_file_item(); }), 62);
+  close_files();
+  EXPECT_EQ(host().open_handles(), 0u);
+}
+
+}  // namespace
+}  // namespace tarvik
