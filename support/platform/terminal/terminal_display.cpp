@@ -9,8 +9,8 @@ terminal_display::terminal_display(tty& terminal) : terminal_(terminal) {
   too_small_ = size_ && (size_->columns < screen_columns || size_->rows < screen_rows);
 }
 
-void terminal_display::check_size() {
-  if (!take_resize()) return;
+bool terminal_display::check_size() {
+  if (!take_resize()) return false;
   const auto now = terminal_.size();
   // Whatever the terminal did with its picture (reflowed, cropped, kept),
   // it is no longer known.
@@ -18,6 +18,7 @@ void terminal_display::check_size() {
   notice_shown_ = false;
   size_ = now;
   too_small_ = now && (now->columns < screen_columns || now->rows < screen_rows);
+  return true;
 }
 
 void terminal_display::show(const text_screen& screen) {
@@ -45,8 +46,7 @@ void terminal_display::present(text_screen& screen) {
 
 void terminal_display::refresh() {
   if (restored_ || last_screen_ == nullptr) return;
-  check_size();
-  show(*last_screen_);
+  if (check_size()) show(*last_screen_);
 }
 
 void terminal_display::bell() {

@@ -25,7 +25,7 @@ class terminal_display : public display {
   void refresh();
 
  private:
-  void check_size();
+  bool check_size();  // true when the terminal was resized
   void show(const text_screen& screen);
 
   tty& terminal_;

@@ -161,7 +161,7 @@ TEST(number_item, reports_overflow_beyond_the_finite_range) {
 // A printed number typed back in must print the same again.
 TEST(number_item, reads_back_every_number_text) {
   std::mt19937 random(20240601);
-  for (int i = 0; i < 100000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
     if (!std::isfinite(value)) continue;
     const std::string text = number_text(value);

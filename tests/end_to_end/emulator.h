@@ -1,0 +1,67 @@
+#pragma once
+// A terminal emulator for tests (libvterm): bytes go in, and the cells, the
+// cursor and the bells it shows can be read back; keys come out encoded as a
+// terminal sends them. Rows and columns are counted from 1.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vterm.h>
+
+namespace tarvik::testing {
+
+class emulator {
+ public:
+  explicit emulator(int rows = 25, int columns = 80);
+  ~emulator();
+  emulator(const emulator&) = delete;
+  emulator& operator=(const emulator&) = delete;
+
+  void feed(std::string_view bytes);
+  void resize(int rows, int columns);
+
+  // The bytes a terminal sends for a key or a character with modifiers.
+  std::string encode_key(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+  std::string encode_character(char32_t character, VTermModifier modifiers = VTERM_MOD_NONE);
+
+  // The cell's text as UTF-8; an erased cell reads as a blank.
+  std::string text(int row, int column) const;
+  // A whole row, erased cells as blanks, trailing blanks kept.
+  std::string row_text(int row) const;
+  // The palette index of the colours (0-15), or -1 for the terminal's default.
+  int foreground(int row, int column) const;
+  int background(int row, int column) const;
+  bool blink(int row, int column) const;
+
+  int cursor_row() const;
+  int cursor_column() const;
+  bool cursor_visible() const { return cursor_visible_; }
+  int cursor_shape() const { return cursor_shape_; }  // VTERM_PROP_CURSORSHAPE_*
+  bool cursor_blinks() const { return cursor_blink_; }
+  int bells() const { return bells_; }
+  bool used_alternate_screen() const { return used_alternate_screen_; }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+
+ private:
+  VTermScreenCell cell_at(int row, int column) const;
+  static int on_settermprop(VTermProp prop, VTermValue* value, void* self);
+  static int on_bell(void* self);
+  static void on_output(const char* bytes, std::size_t length, void* self);
+
+  VTerm* vt_;
+  VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_{};
+  int rows_;
+  int columns_;
+  std::string encoded_;
+  bool cursor_visible_ = true;
+  bool cursor_blink_ = true;
+  int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  int bells_ = 0;
+  bool used_alternate_screen_ = false;
+};
+
+// The UTF-8 of one code point.
+std::string utf8_of(char32_t code_point);
+
+}  // namespace tarvik::testing
