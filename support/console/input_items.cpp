@@ -71,6 +71,10 @@ text_item_result text_item(std::string_view line) {
   return result;
 }
 
+// Choices where the rule is silent: a carriage return is ignored before and
+// after the number as within it, so it is never the terminator; an exponent
+// without digits before it ("E5") leaves the value 0; every zero, "-0" and
+// underflow included, is a plain 0; an overflowing item carries the value 0.
 number_item_result number_item(std::string_view line) {
   number_scanner scan(line);
   bool negative = false;

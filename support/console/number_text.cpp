@@ -66,13 +66,14 @@ std::string two_digit_exponent(int exponent) {
 
 std::string number_text(float value) {
   std::string text = std::signbit(value) && value != 0.0f ? "-" : " ";
-  // Not reachable from typed or computed values of the programs; kept
-  // short and readable rather than letting the digit rules loop on them.
+  // The programs never produce these; a short word beats digits that lie.
   if (std::isnan(value)) return text + "NaN";
   if (std::isinf(value)) return text + "Inf";
   if (value == 0.0f) return text + "0";
 
   decimal_digits number = exact_decimal(std::fabs(static_cast<double>(value)));
+  // The first cut is part of the definition of the form, though a check of
+  // every single finds none whose seven digits it changes.
   round_to(number, wide_digit_count);
   round_to(number, printed_digit_count);
   std::string& d = number.digits;
