@@ -17,8 +17,8 @@ struct file_channel {
   std::string path;
   std::array<char, file_buffer_size> buffer{};
   int capacity = file_buffer_size;  // one byte on a device
-  int held = 0;   // input: bytes in the buffer; output and append: bytes waiting
-  int next = 0;   // input: the next byte to hand out
+  int held = 0;                     // input: bytes in the buffer; output and append: bytes waiting
+  int next = 0;                     // input: the next byte to hand out
   bool data_remains = true;
   bool cut_pending = false;
   bool is_device = false;

@@ -69,7 +69,9 @@ host_failure find_append_position(host_files& host, host_handle handle) {
   if (host_failure failure = host.size(handle, size); failure != host_failure::none) return failure;
   if (size == 0) return host_failure::none;
   std::uint64_t start = size > mark_search_length ? size - mark_search_length : 0;
-  if (host_failure failure = host.seek(handle, start); failure != host_failure::none) return failure;
+  if (host_failure failure = host.seek(handle, start); failure != host_failure::none) {
+    return failure;
+  }
   std::array<char, mark_search_length> tail{};
   std::size_t got = 0;
   while (got < size - start) {

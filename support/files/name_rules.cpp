@@ -144,15 +144,15 @@ std::string full_path(std::string_view name, host_files& host, name_rule_options
 }
 
 std::string search_path(std::string_view pattern, host_files& host) {
-  std::string path = full_path(pattern, host, {.recognise_devices = false, .allow_wildcards = true});
+  std::string path =
+      full_path(pattern, host, {.recognise_devices = false, .allow_wildcards = true});
   if (is_separator(path.back())) path += "*.*";
   return path;
 }
 
 bool same_path(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return x == y || (is_separator(x) && is_separator(y));
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return x == y || (is_separator(x) && is_separator(y)); });
 }
 
 }  // namespace tarvik

@@ -90,8 +90,8 @@ host_failure flush_channel(host_files& host, file_channel& channel) {
   }
   if (channel.held == 0) return host_failure::none;
   std::size_t done = 0;
-  host_failure failure =
-      host.write(channel.handle, channel.buffer.data(), static_cast<std::size_t>(channel.held), done);
+  host_failure failure = host.write(channel.handle, channel.buffer.data(),
+                                    static_cast<std::size_t>(channel.held), done);
   if (failure == host_failure::none && done < static_cast<std::size_t>(channel.held)) {
     failure = host_failure::disk_full;
   }

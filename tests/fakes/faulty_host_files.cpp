@@ -20,9 +20,9 @@ void faulty_host_files::heal() {
 host_failure faulty_host_files::open(std::string_view path, host_access access,
                                      host_handle& handle) {
   opens_tried_.push_back(access);
-  auto queued = std::find_if(next_opens_.begin(), next_opens_.end(), [access](const open_failure& f) {
-    return !f.access || *f.access == access;
-  });
+  auto queued =
+      std::find_if(next_opens_.begin(), next_opens_.end(),
+                   [access](const open_failure& f) { return !f.access || *f.access == access; });
   if (queued != next_opens_.end()) {
     if (queued->let_pass > 0) {
       --queued->let_pass;

@@ -186,7 +186,9 @@ host_failure posix_files::create(std::string_view path) {
   int descriptor =
       ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (descriptor < 0) return failure_of_errno(errno, posix_call::create);
-  if (::close(descriptor) != 0 && errno != EINTR) return failure_of_errno(errno, posix_call::create);
+  if (::close(descriptor) != 0 && errno != EINTR) {
+    return failure_of_errno(errno, posix_call::create);
+  }
   return host_failure::none;
 }
 

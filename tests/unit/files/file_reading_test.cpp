@@ -71,7 +71,8 @@ TEST_F(file_reading, items) {
           {"empty file", "", {}},
           {"blanks only", "   ", {}},
           {"bytes above 127", "\xe9\xff\x80,\x82", {"\xe9\xff\x80", "\x82"}},
-          {"nine lines", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n",
+          {"nine lines",
+           "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n",
            {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
           {"an item across the buffer", std::string(600, 'x') + ",y", {std::string(600, 'x'), "y"}},
       },
@@ -82,7 +83,9 @@ TEST_F(file_reading, lines) {
   const std::string mark = "\x1a";
   expect_reads(
       {
-          {"commas, quotes and blanks stay", "  a, \"b\" ,c  \r\nnext", {"  a, \"b\" ,c  ", "next"}},
+          {"commas, quotes and blanks stay",
+           "  a, \"b\" ,c  \r\nnext",
+           {"  a, \"b\" ,c  ", "next"}},
           {"empty first line", "\r\nsecond\r\n", {"", "second"}},
           {"line feeds alone", "one\ntwo\nthree\n", {"one\ntwo\nthree\n"}},
           {"carriage return after a line feed stays", "a\n\rb\r\n", {"a\n\rb"}},
@@ -104,8 +107,8 @@ TEST_F(file_reading, an_item_read_leaves_the_rest_of_the_line) {
 }
 
 TEST_F(file_reading, a_text_holds_at_most_32767_characters) {
-  const std::vector<std::string> accepted = {std::string(longest_text, 'x'),
-                                             std::string(40000, ' ') + std::string(longest_text, 'x')};
+  const std::vector<std::string> accepted = {
+      std::string(longest_text, 'x'), std::string(40000, ' ') + std::string(longest_text, 'x')};
   for (const std::string& content : accepted) {
     open_with(content + "\r\n");
     EXPECT_EQ(next_item().size(), static_cast<std::size_t>(longest_text));

@@ -55,8 +55,8 @@ class file_test : public ::testing::Test {
   std::filesystem::path host_path(std::string_view name) const { return root_ / name; }
 
   void put(std::string_view name, std::string_view bytes) const {
-    std::ofstream(host_path(name), std::ios::binary).write(bytes.data(),
-                                                           static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(host_path(name), std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   std::string contents(std::string_view name) const {
     std::ifstream in(host_path(name), std::ios::binary);

@@ -208,7 +208,9 @@ TEST_F(file_writing, a_device_gets_every_byte_at_once) {
   host().pretend_devices(true);
   open_file("dev", 1, file_mode::append);
   select_file_output(1);
-  write_file_text("a\x1a" "b");
+  write_file_text(
+      "a\x1a"
+      "b");
   EXPECT_EQ(contents("DEV"), "ab23456789");
   end_file_line();
   EXPECT_EQ(contents("DEV"), "ab\r\n456789");

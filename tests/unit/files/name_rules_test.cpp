@@ -18,9 +18,13 @@ class drives_only : public host_files {
   char current_drive() override { return 'C'; }
   bool drive_exists(char drive) override { return drive == 'C' || drive == 'A'; }
   std::string current_directory(char drive) override { return drive == 'C' ? directory_ : ""; }
-  host_failure open(std::string_view, host_access, host_handle&) override { return host_failure::other; }
+  host_failure open(std::string_view, host_access, host_handle&) override {
+    return host_failure::other;
+  }
   host_failure create(std::string_view) override { return host_failure::other; }
-  host_failure read(host_handle, char*, std::size_t, std::size_t&) override { return host_failure::other; }
+  host_failure read(host_handle, char*, std::size_t, std::size_t&) override {
+    return host_failure::other;
+  }
   host_failure write(host_handle, const char*, std::size_t, std::size_t&) override {
     return host_failure::other;
   }
@@ -88,7 +92,8 @@ TEST(name_rules, accepted_names_give_their_full_path) {
       {"..\\a", "LIBS\\OLD", "C:\\LIBS\\A"},
       {"\\a", "LIBS", "C:\\A"},
       {"c:", "LIBS", "C:\\LIBS\\"},
-      {repeated("abcdefgh\\", 13) + "abcdefg.a", "", "C:\\" + repeated("ABCDEFGH\\", 13) + "ABCDEFG.A"},
+      {repeated("abcdefgh\\", 13) + "abcdefg.a", "",
+       "C:\\" + repeated("ABCDEFGH\\", 13) + "ABCDEFG.A"},
       {repeated("abcdefgh\\", 20) + repeated("..\\", 20) + "x", "", "C:\\X"},
   };
   for (const accepted& row : cases) {
@@ -111,7 +116,9 @@ TEST(name_rules, near_misses_raise_their_error) {
       {".x", "", 64},
       {"..x", "", 64},
       {"a\\...\\b", "", 64},
-      {"a\x01" "b", "", 64},
+      {"a\x01"
+       "b",
+       "", 64},
       {"\tx", "", 64},
       {"LPT4:", "", 64},
       {"KYBDX:", "", 64},
@@ -125,7 +132,8 @@ TEST(name_rules, near_misses_raise_their_error) {
   for (char forbidden : std::string_view("\"+,:;<=>[]|*?")) {
     cases.push_back({std::string("ab") + forbidden + "c", "", 64});
   }
-  for (std::string device : {"KYBD:", "scrn:", "Cons:", "com1:", "COM2:", "lpt1:", "lpt2:", "LPT3:x"}) {
+  for (std::string device :
+       {"KYBD:", "scrn:", "Cons:", "com1:", "COM2:", "lpt1:", "lpt2:", "LPT3:x"}) {
     cases.push_back({device, "", 68});
   }
   for (const refused& row : cases) {
@@ -159,8 +167,8 @@ TEST(name_rules, search_paths_allow_wildcards_and_complete_a_folder) {
 
 TEST(name_rules, search_paths_know_no_devices_but_keep_the_other_errors) {
   const std::vector<refused> cases = {
-      {"PIPE:", "", 64}, {"KYBD:x", "", 64}, {"a\"b", "", 64}, {"..", "", 64},
-      {"d:*.*", "", 68}, {"*.*.*", "", 64},
+      {"PIPE:", "", 64}, {"KYBD:x", "", 64}, {"a\"b", "", 64},
+      {"..", "", 64},    {"d:*.*", "", 68},  {"*.*.*", "", 64},
   };
   for (const refused& row : cases) {
     SCOPED_TRACE("pattern \"" + row.name + "\"");

@@ -14,8 +14,8 @@ using access = host_access;
 
 struct open_rule {
   failure fails;
-  std::optional<access> only;  // the access it hits; any when not given
-  int let_pass = 0;            // opens that go through first
+  std::optional<access> only = std::nullopt;  // the access it hits; any when not given
+  int let_pass = 0;                           // opens that go through first
 };
 
 struct open_case {
@@ -31,59 +31,61 @@ struct open_case {
 class open_failures : public file_test {};
 
 TEST_F(open_failures, every_host_failure_of_an_open_raises_its_error) {
+  using enum host_failure;
   const auto in = file_mode::input;
   const auto out = file_mode::output;
   const auto app = file_mode::append;
+  const auto rw = access::read_write;
+  const auto wo = access::write;
   const std::vector<open_case> cases = {
-      {"input, folder missing", in, true, {{failure::path_not_found, {}}}, {}, 76},
-      {"input, no room to open", in, true, {{failure::too_many_open, {}}}, {}, 67},
-      {"input, read-only or folder", in, true, {{failure::access_denied, {}}}, {}, 75},
-      {"input, shared", in, true, {{failure::sharing_violation, {}}}, {}, 70},
-      {"input, locked", in, true, {{failure::lock_violation, {}}}, {}, 70},
-      {"input, missing", in, true, {{failure::not_found, {}}}, {}, 53},
-      {"input, anything else", in, true, {{failure::other, {}}}, {}, 53},
-      {"input, disk full", in, true, {{failure::disk_full, {}}}, {}, 53},
-      {"input, write-protected", in, true, {{failure::write_protected, {}}}, {}, 70},
-      {"input, no medium", in, true, {{failure::not_ready, {}}}, {}, 71},
-      {"input, unreadable medium", in, true, {{failure::bad_media, {}}}, {}, 72},
-      {"input, no such unit", in, true, {{failure::no_such_unit, {}}}, {}, 68},
-      {"input, device failure", in, true, {{failure::device_failure, {}}}, {}, 57},
-      {"input, device not ready", in, true, {{failure::device_not_ready, {}}}, {}, 24},
-      {"input, out of paper", in, true, {{failure::out_of_paper, {}}}, {}, 27},
-      {"input, write fault", in, true, {{failure::write_fault, {}}}, {}, 25},
-      {"output, folder missing", out, true, {{failure::path_not_found, {}}}, {}, 76},
-      {"output, no room to open", out, true, {{failure::too_many_open, {}}}, {}, 67},
-      {"output, refused", out, true, {{failure::access_denied, {}}}, {}, 75},
-      {"output, locked", out, true, {{failure::lock_violation, {}}}, {}, 70},
-      {"output, anything else", out, true, {{failure::other, {}}}, {}, 67},
-      {"output, write-protected", out, true, {{failure::write_protected, {}}}, {}, 70},
-      {"output, create: directory full", out, false, {}, failure::directory_full, 67},
-      {"output, create: refused", out, false, {}, failure::access_denied, 75},
-      {"output, create: write-protected", out, false, {}, failure::write_protected, 70},
-      {"output, create: anything else", out, false, {}, failure::other, 67},
-      {"output, reopen after create refused", out, false, {{failure::access_denied, {}, 1}}, {}, 75},
-      {"output, reopen after create fails", out, false, {{failure::other, {}, 1}}, {}, 67},
-      {"append, folder missing", app, true, {{failure::path_not_found, {}}}, {}, 76},
-      {"append, anything else", app, true, {{failure::other, {}}}, {}, 75},
-      {"append, no medium", app, true, {{failure::not_ready, {}}}, {}, 71},
-      {"append, cannot read", app, true, {{failure::access_denied, access::read_write}}, {}, 75},
-      {"append, shared, cannot read", app, true, {{failure::sharing_violation, access::read_write}}, {}, 75},
-      {"append, refused both ways", app, true,
-       {{failure::access_denied, access::read_write}, {failure::access_denied, access::write}}, {}, 75},
-      {"append, shared both ways", app, true,
-       {{failure::access_denied, access::read_write}, {failure::sharing_violation, access::write}}, {}, 70},
-      {"append, refused, then anything else", app, true,
-       {{failure::access_denied, access::read_write}, {failure::other, access::write}}, {}, 75},
-      {"append, create: directory full", app, false, {}, failure::directory_full, 67},
-      {"append, create: refused", app, false, {}, failure::access_denied, 75},
-      {"append, create: anything else", app, false, {}, failure::other, 75},
+      {"input, folder missing", in, true, {{path_not_found}}, none, 76},
+      {"input, no room to open", in, true, {{too_many_open}}, none, 67},
+      {"input, read-only or folder", in, true, {{access_denied}}, none, 75},
+      {"input, shared", in, true, {{sharing_violation}}, none, 70},
+      {"input, locked", in, true, {{lock_violation}}, none, 70},
+      {"input, missing", in, true, {{not_found}}, none, 53},
+      {"input, anything else", in, true, {{other}}, none, 53},
+      {"input, disk full", in, true, {{disk_full}}, none, 53},
+      {"input, write-protected", in, true, {{write_protected}}, none, 70},
+      {"input, no medium", in, true, {{not_ready}}, none, 71},
+      {"input, unreadable medium", in, true, {{bad_media}}, none, 72},
+      {"input, no such unit", in, true, {{no_such_unit}}, none, 68},
+      {"input, device failure", in, true, {{device_failure}}, none, 57},
+      {"input, device not ready", in, true, {{device_not_ready}}, none, 24},
+      {"input, out of paper", in, true, {{out_of_paper}}, none, 27},
+      {"input, write fault", in, true, {{write_fault}}, none, 25},
+      {"output, folder missing", out, true, {{path_not_found}}, none, 76},
+      {"output, no room to open", out, true, {{too_many_open}}, none, 67},
+      {"output, refused", out, true, {{access_denied}}, none, 75},
+      {"output, locked", out, true, {{lock_violation}}, none, 70},
+      {"output, anything else", out, true, {{other}}, none, 67},
+      {"output, write-protected", out, true, {{write_protected}}, none, 70},
+      {"output, create: directory full", out, false, {}, directory_full, 67},
+      {"output, create: refused", out, false, {}, access_denied, 75},
+      {"output, create: write-protected", out, false, {}, write_protected, 70},
+      {"output, create: anything else", out, false, {}, other, 67},
+      {"output, reopen after create refused", out, false, {{access_denied, {}, 1}}, none, 75},
+      {"output, reopen after create fails", out, false, {{other, {}, 1}}, none, 67},
+      {"append, folder missing", app, true, {{path_not_found}}, none, 76},
+      {"append, anything else", app, true, {{other}}, none, 75},
+      {"append, no medium", app, true, {{not_ready}}, none, 71},
+      {"append, cannot read", app, true, {{access_denied, rw}}, none, 75},
+      {"append, shared, cannot read", app, true, {{sharing_violation, rw}}, none, 75},
+      {"append, refused twice", app, true, {{access_denied, rw}, {access_denied, wo}}, none, 75},
+      {"append, shared twice", app, true, {{access_denied, rw}, {sharing_violation, wo}}, none, 70},
+      {"append, refused, then other", app, true, {{access_denied, rw}, {other, wo}}, none, 75},
+      {"append, create: directory full", app, false, {}, directory_full, 67},
+      {"append, create: refused", app, false, {}, access_denied, 75},
+      {"append, create: anything else", app, false, {}, other, 75},
   };
   for (const open_case& row : cases) {
     SCOPED_TRACE(row.what);
     host().heal();
     std::filesystem::remove(host_path("F.TXT"));
     if (row.file_exists) put("F.TXT", "old");
-    for (const open_rule& rule : row.opens) host().fail_next_open(rule.fails, rule.only, rule.let_pass);
+    for (const open_rule& rule : row.opens) {
+      host().fail_next_open(rule.fails, rule.only, rule.let_pass);
+    }
     host().fail_creates(row.create);
     EXPECT_EQ(error_of([&] { open_file("f.txt", 1, row.mode); }), row.error);
     EXPECT_EQ(open_file_count(), 0);

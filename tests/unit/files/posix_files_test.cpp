@@ -93,7 +93,8 @@ TEST_F(posix_host, no_path_climbs_above_the_root) {
   host_handle handle = -1;
   EXPECT_EQ(host().open("C:\\..\\..\\..\\etc\\passwd", host_access::read, handle),
             host_failure::path_not_found);
-  EXPECT_EQ(host().open("C:\\..\\..\\..\\passwd", host_access::read, handle), host_failure::not_found);
+  EXPECT_EQ(host().open("C:\\..\\..\\..\\passwd", host_access::read, handle),
+            host_failure::not_found);
   EXPECT_EQ(host().open("D:\\X", host_access::read, handle), host_failure::path_not_found);
 }
 
