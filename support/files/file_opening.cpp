@@ -82,7 +82,9 @@ host_failure find_append_position(host_files& host, host_handle handle) {
     got += done;
   }
   auto mark = std::find(tail.begin(), tail.begin() + got, end_of_file_mark);
-  return host.seek(handle, start + static_cast<std::uint64_t>(mark - tail.begin()));
+  const auto position = static_cast<std::size_t>(mark - tail.begin());
+  if (position == got) return host_failure::none;  // the read left us at the end already
+  return host.seek(handle, start + position);
 }
 
 }  // namespace

@@ -148,13 +148,24 @@ host_failure posix_files::find_file(std::string_view path, std::string& host_pat
 // made without waiting (a pipe without a reader then fails at once as an
 // unknown unit), and transfers wait again from then on.
 host_failure posix_files::open(std::string_view path, host_access access, host_handle& handle) {
-  std::string host_path;
-  bool exists = false;
-  if (host_failure failure = find_file(path, host_path, exists); failure != host_failure::none) {
+  std::optional<std::vector<std::string>> components = components_of(path);
+  if (!components) return host_failure::path_not_found;
+  std::string folder;
+  if (host_failure failure = find_folder(*components, folder); failure != host_failure::none) {
     return failure;
   }
-  if (!exists) return host_failure::not_found;
-  int descriptor = ::open(host_path.c_str(), flags_of(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const std::string& last = components->back();
+  const bool names_folder = last.empty() || last == "." || last == "..";
+  std::string host_path = names_folder ? folder : folder + '/' + cp437_to_utf8(last);
+  const int flags = flags_of(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  // The exact name first, in one call; only a miss pays for reading the folder.
+  int descriptor = ::open(host_path.c_str(), flags);
+  if (descriptor < 0 && errno == ENOENT && !names_folder) {
+    std::optional<std::string> entry = find_entry(folder, last);
+    if (!entry) return host_failure::not_found;
+    host_path = folder + '/' + *entry;
+    descriptor = ::open(host_path.c_str(), flags);
+  }
   if (descriptor < 0) return failure_of_errno(errno, posix_call::open);
   struct stat status {};
   if (fstat(descriptor, &status) != 0) {
@@ -167,12 +178,16 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     ::close(descriptor);
     return host_failure::access_denied;
   }
-  int flags = fcntl(descriptor, F_GETFL);
-  if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    host_failure failure = failure_of_errno(errno, posix_call::open);
-    ::close(descriptor);
-    return failure;
+  // Waiting or not makes no difference to an ordinary file.
+  if (!S_ISREG(status.st_mode)) {
+    int current = fcntl(descriptor, F_GETFL);
+    if (current < 0 || fcntl(descriptor, F_SETFL, current & ~O_NONBLOCK) < 0) {
+      host_failure failure = failure_of_errno(errno, posix_call::open);
+      ::close(descriptor);
+      return failure;
+    }
   }
+  facts_[descriptor] = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false};
   handle = descriptor;
   return host_failure::none;
 }
@@ -208,6 +223,7 @@ host_failure posix_files::read(host_handle handle, char* bytes, std::size_t coun
 host_failure posix_files::write(host_handle handle, const char* bytes, std::size_t count,
                                 std::size_t& done) {
   done = 0;
+  if (auto known = facts_.find(handle); known != facts_.end()) known->second.written = true;
   while (done < count) {
     ssize_t put = ::write(handle, bytes + done, count - done);
     if (put < 0) {
@@ -228,6 +244,10 @@ host_failure posix_files::seek(host_handle handle, std::uint64_t position) {
 }
 
 host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
+  if (auto known = facts_.find(handle); known != facts_.end() && !known->second.written) {
+    bytes = known->second.size_at_open;
+    return host_failure::none;
+  }
   struct stat status {};
   if (fstat(handle, &status) != 0) return failure_of_errno(errno, posix_call::transfer);
   bytes = static_cast<std::uint64_t>(status.st_size);
@@ -244,14 +264,21 @@ host_failure posix_files::truncate_here(host_handle handle) {
 
 // On Linux the descriptor is gone even when close is interrupted.
 host_failure posix_files::close(host_handle handle) {
+  facts_.erase(handle);
   if (::close(handle) != 0 && errno != EINTR) return failure_of_errno(errno, posix_call::transfer);
   return host_failure::none;
 }
 
 bool posix_files::is_character_device(host_handle handle) {
-  struct stat status {};
-  if (fstat(handle, &status) != 0) return false;
-  return S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+  mode_t type = 0;
+  if (auto known = facts_.find(handle); known != facts_.end()) {
+    type = known->second.type;
+  } else {
+    struct stat status {};
+    if (fstat(handle, &status) != 0) return false;
+    type = status.st_mode;
+  }
+  return S_ISCHR(type) || S_ISFIFO(type) || S_ISSOCK(type);
 }
 
 std::string posix_files::first_match(std::string_view pattern) {

@@ -6,6 +6,8 @@
 // name as the path spells it. Names are CP437 on the drive side and UTF-8 on
 // the host; file contents are bytes and never converted.
 #include <string>
+#include <sys/types.h>
+#include <unordered_map>
 #include <vector>
 
 #include "support/platform/host_files.h"
@@ -42,6 +44,13 @@ class posix_files : public host_files {
   host_failure find_file(std::string_view path, std::string& host_path, bool& exists);
 
   std::string root_;
+  // What open found out about each handle, so that asking again costs no call.
+  struct handle_facts {
+    mode_t type;
+    std::uint64_t size_at_open;
+    bool written;
+  };
+  std::unordered_map<host_handle, handle_facts> facts_;
 };
 
 }  // namespace tarvik
