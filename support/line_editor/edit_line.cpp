@@ -86,17 +86,22 @@ class line_echo {
     state.first_changed = std::string::npos;
   }
 
+  // Puts the output position (and the cursor) on the cell of `index`. A
+  // character shown at the start of a row is found there; behind the end of
+  // the line, column 81 stands for a cell that may not exist yet.
   void move_to(std::size_t index) {
     auto [row, column] = place(index);
-    set_output_position(row, column);
+    if (column > screen_columns && index < shown_) set_output_position(row + 1, 1);
+    else set_output_position(row, column);
   }
 
  private:
-  // The cell of an index; at a row boundary the end of the row before it
-  // (column 81), so that writing there wraps and, on row 24, scrolls.
+  // Where writing the character of an index starts: at a row boundary the end
+  // of the row before it (column 81), so that writing there wraps and, on
+  // row 24, scrolls. A prompt that filled its row starts the line there too.
   output_position_t place(std::size_t index) const {
     const long linear = start_column_ - 1 + static_cast<long>(index);
-    if (index > 0 && linear % screen_columns == 0) {
+    if (linear > 0 && linear % screen_columns == 0) {
       return {start_row_ + static_cast<int>(linear / screen_columns) - 1, screen_columns + 1};
     }
     return {start_row_ + static_cast<int>(linear / screen_columns),
@@ -116,14 +121,17 @@ class line_echo {
   std::size_t shown_ = 0;
 };
 
+// The key held back by a pending run, or the next one from the keyboard.
+// Either can be the end of the input or a signal.
 key next_key(std::optional<key>& lookahead) {
+  key k;
   if (lookahead) {
-    key k = *lookahead;
+    k = *lookahead;
     lookahead.reset();
-    return k;
+  } else {
+    present_screen();
+    k = the_keyboard().read_key();
   }
-  present_screen();
-  key k = the_keyboard().read_key();
   if (k.kind == key_kind::signal) signal_end(k.code);
   if (k.kind == key_kind::end_of_input) raise_error(62);
   return k;

@@ -1,5 +1,7 @@
 #include "support/line_editor/line_state.h"
 
+#include <algorithm>
+
 namespace tarvik {
 namespace {
 
@@ -44,8 +46,14 @@ void delete_here(line_state& state) {
 }
 
 bool tab_to_next_stop(line_state& state) {
-  std::size_t blanks = 8 - state.edit_position % 8;
-  return type_characters(state, std::string(blanks, ' '));
+  const std::size_t wanted = 8 - state.edit_position % 8;
+  // The blanks are typed characters: those that fit go in, and the first one
+  // that would pass the limit is refused.
+  const std::size_t room = state.insert_mode ? line_limit - state.line_buffer.size()
+                                             : line_limit - state.edit_position;
+  const std::size_t blanks = std::min(wanted, room);
+  if (blanks > 0) type_characters(state, std::string(blanks, ' '));
+  return blanks == wanted;
 }
 
 void move_left(line_state& state) {

@@ -20,12 +20,19 @@ struct line_state {
   }
 };
 
-// Each returns false when the key is refused (the caller rings the bell).
+// Those returning bool give false when the key is refused (the caller rings
+// the bell); every operation marks the first index it changed.
+
+// Overwrites or inserts at edit_position and moves behind the characters; all
+// of them are refused, the line unchanged, when the line would pass 255.
 bool type_characters(line_state& state, const std::string& characters);
+// Left of edit_position; at 0 the character under it, if any.
 void delete_left(line_state& state);
 void delete_here(line_state& state);
+// Blanks up to the next multiple of 8; false when the limit cut them short.
 bool tab_to_next_stop(line_state& state);
 void move_left(line_state& state);
+// At the end of the line it types a blank instead.
 bool move_right(line_state& state);
 void move_home(line_state& state);
 void move_end(line_state& state);
