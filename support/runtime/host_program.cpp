@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@
 #include "support/platform/host/posix_files.h"
 #include "support/platform/host/signals.h"
 #include "support/platform/host/system_clock.h"
+#include "support/platform/terminal/terminal_display.h"
+#include "support/platform/terminal/terminal_keyboard.h"
+#include "support/platform/terminal/tty.h"
 #include "support/runtime/run_program.h"
 
 namespace tarvik {
@@ -24,8 +28,26 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   install_signal_recording();
   posix_files files(start_folder);
   system_clock clock;
-  std::unique_ptr<display> screen_out = std::make_unique<plain_output>(STDOUT_FILENO);
-  std::unique_ptr<keyboard> keys = std::make_unique<line_input>(STDIN_FILENO);
+  // The terminal outlives the devices that use it; its destructor puts the
+  // mode back once more should anything above have been skipped.
+  std::optional<tty> terminal;
+  std::unique_ptr<display> screen_out;
+  std::unique_ptr<keyboard> keys;
+  if (stdout_is_console) {
+    // Raw mode on the output too: the renderer's bytes must go out unchanged.
+    terminal.emplace(STDIN_FILENO, STDOUT_FILENO);
+    terminal->enter_raw_mode();
+    auto shown = std::make_unique<terminal_display>(*terminal);
+    if (stdin_is_console) {
+      keys = std::make_unique<terminal_keyboard>(*terminal, [d = shown.get()] { d->refresh(); });
+    }
+    screen_out = std::move(shown);
+  } else {
+    screen_out = std::make_unique<plain_output>(STDOUT_FILENO);
+  }
+  // Lines from a file or pipe; also from a terminal whose output goes
+  // elsewhere, in the terminal's own line mode, which echoes what is typed.
+  if (!keys) keys = std::make_unique<line_input>(STDIN_FILENO);
 
   const int status = run_program(module_name,
                                  {*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console},

@@ -42,6 +42,7 @@ emulator::~emulator() { vterm_free(vt_); }
 void emulator::feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
+  replies_ += std::exchange(encoded_, {});
 }
 
 void emulator::resize(int rows, int columns) {

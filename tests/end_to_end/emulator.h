@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vterm.h>
 
 namespace tarvik::testing {
@@ -17,6 +18,9 @@ class emulator {
   emulator& operator=(const emulator&) = delete;
 
   void feed(std::string_view bytes);
+  // What the emulator answered to the bytes fed (replies to queries), to go
+  // back to the program as a terminal would send them.
+  std::string take_replies() { return std::exchange(replies_, {}); }
   void resize(int rows, int columns);
 
   // The bytes a terminal sends for a key or a character with modifiers.
@@ -54,6 +58,7 @@ class emulator {
   int rows_;
   int columns_;
   std::string encoded_;
+  std::string replies_;
   bool cursor_visible_ = true;
   bool cursor_blink_ = true;
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;

@@ -8,8 +8,8 @@
 //                                  90-97 are understood by all three; the Linux
 //                                  console shows blink as blink or as a bright
 //                                  background, as its hardware does.
-//   ESC [ r ; c H, ESC [ r H,      CUP: absolute cursor position (VT100).
-//   ESC [ H
+//   ESC [ row ; column H,          CUP: absolute cursor position (VT100).
+//   ESC [ row H, ESC [ H
 //   ESC [ n C, ESC [ n D           CUF/CUB: forward/back on the row (VT100).
 //   BS, CR, CR LF                  one left, column 1, next row column 1. Only
 //                                  used where they cannot wrap or scroll: LF
@@ -20,8 +20,9 @@
 //                                  current background colour, so one erase
 //                                  paints a cleared screen.
 //   ESC [ 1 ; 24 r, ESC [ r        DECSTBM: scroll region rows 1 to 24, and back
-//                                  to the whole screen; each also homes the
-//                                  cursor, which the renderer counts on.
+//                                  to the whole screen (also before the first
+//                                  frame); each homes the cursor, which the
+//                                  renderer counts on.
 //   LF on row 24 of the region     scrolls rows 1 to 24 up, the new row blank in
 //                                  the current background; row 25 stays. (SU,
 //                                  ESC [ S, is missing on the Linux console.)
@@ -32,7 +33,9 @@
 //                                  tmux shape the cursor; the Linux console
 //                                  skips sequences with an intermediate byte, so
 //                                  it keeps its own cursor.
+//   ESC [ 0 m                      SGR reset, at the end and before a notice.
 //   UTF-8 text                     the CP437 glyphs, each one cell wide.
+//   (BEL, for the bell, is sent by terminal_display.)
 //
 // Never sent: the alternate screen, mouse or paste modes, queries that would
 // make the terminal answer into the keyboard.
@@ -79,6 +82,14 @@ int glyph_size(std::uint8_t code) {
 }
 
 bool is_blank(std::uint8_t code) { return code == ' ' || code == 0; }
+
+int background_of(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
+
+// Blanks show only their background: neither the foreground nor blink.
+bool looks_same(const cell& a, const cell& b) {
+  return a == b || (is_blank(a.character) && is_blank(b.character) &&
+                    background_of(a.attribute) == background_of(b.attribute));
+}
 
 template <typename cells_t>
 void shift_up_window(cells_t& cells, std::uint8_t attribute) {
@@ -164,7 +175,7 @@ std::string renderer::too_small_notice(int columns, int rows) {
 int renderer::diff_count(const std::array<cell, screen_columns * screen_rows>& against,
                          const text_screen& screen) const {
   int count = 0;
-  for (std::size_t i = 0; i < against.size(); ++i) count += against[i] != screen.cells[i];
+  for (std::size_t i = 0; i < against.size(); ++i) count += !looks_same(against[i], screen.cells[i]);
   return count;
 }
 
@@ -179,6 +190,7 @@ void renderer::replay_changes(const text_screen& screen, std::string& out) {
     }
   }
   if (!front_known_) {
+    out += "\x1b[r";  // in case an earlier program left a scroll region behind
     erase_display(clear_attribute.value_or(commonest_blank_attribute(screen)), out);
     return;
   }
@@ -218,22 +230,22 @@ void renderer::replay_changes(const text_screen& screen, std::string& out) {
 }
 
 void renderer::erase_display(std::uint8_t attribute, std::string& out) {
-  set_attribute(attribute, out);
+  set_background(attribute, out);
   out += "\x1b[H\x1b[2J";
-  front_.fill(cell{' ', attribute});
+  front_.fill(cell{' ', *attribute_});
   front_known_ = true;
   cursor_ = cursor_place{1, 1, false};
 }
 
 // Inside the scroll region 1 to 24: a line feed on row 24 moves the window up.
 void renderer::scroll_up(std::uint8_t attribute, std::string& out) {
-  set_attribute(attribute, out);
+  set_background(attribute, out);
   if (cursor_->row != scroll_rows) {
     out += "\x1b[24H";
     cursor_ = cursor_place{scroll_rows, 1, false};
   }
   out += '\n';
-  shift_up_window(front_, attribute);
+  shift_up_window(front_, *attribute_);
 }
 
 void renderer::draw_cells(const text_screen& screen, std::string& out) {
@@ -241,22 +253,24 @@ void renderer::draw_cells(const text_screen& screen, std::string& out) {
     for (int column = 1; column <= last_column; ++column) {
       const int index = index_of(row, column);
       const cell& wanted = screen.cells[index];
-      if (wanted == front_[index]) continue;
+      if (looks_same(wanted, front_[index])) continue;
 
-      // A short run of unchanged cells in the current colours is cheaper to
-      // write again than to jump over.
+      // A short run of cells that already look right is cheaper to write
+      // again in the current colours than to jump over.
       if (cursor_ && !cursor_->wrap_pending && cursor_->row == row && cursor_->column < column &&
           column - cursor_->column <= 3 && attribute_) {
         int bytes = 0;
-        bool same_colours = true;
+        bool rewritable = true;
         for (int c = cursor_->column; c < column; ++c) {
           const cell& between = front_[index_of(row, c)];
-          same_colours = same_colours && between.attribute == *attribute_;
+          rewritable = rewritable && looks_same(between, cell{between.character, *attribute_});
           bytes += glyph_size(between.character);
         }
-        if (same_colours && bytes < 4) {
+        if (rewritable && bytes < 4) {
           for (int c = cursor_->column; c < column; ++c) {
-            append_glyph(out, front_[index_of(row, c)].character);
+            cell& between = front_[index_of(row, c)];
+            append_glyph(out, between.character);
+            between.attribute = *attribute_;
           }
           cursor_->column = column;
         }
@@ -308,6 +322,13 @@ void renderer::set_attribute(std::uint8_t attribute, std::string& out) {
   if (attribute & 0x80) out += ";5";
   out += 'm';
   attribute_ = attribute;
+}
+
+// The terminal erases in the current background; the colours already set
+// serve when their background is the one wanted.
+void renderer::set_background(std::uint8_t attribute, std::string& out) {
+  if (attribute_ && background_of(*attribute_) == background_of(attribute)) return;
+  set_attribute(attribute, out);
 }
 
 // The shortest way from where the terminal's cursor is; plain CUP when that

@@ -50,6 +50,7 @@ class renderer {
   void draw_cells(const text_screen& screen, std::string& out);
   void draw_cursor(const text_screen& screen, std::string& out);
   void set_attribute(std::uint8_t attribute, std::string& out);
+  void set_background(std::uint8_t attribute, std::string& out);
   void move_to(int row, int column, std::string& out);
   int diff_count(const std::array<cell, screen_columns * screen_rows>& against,
                  const text_screen& screen) const;

@@ -1,0 +1,232 @@
+#include "end_to_end/harness.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tarvik::testing {
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+    if (count > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+    } else if (count < 0 && errno != EINTR && errno != EAGAIN) {
+      return;  // the terminal is closed
+    }
+  }
+}
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void start_child(int slave, int master, const char* program, const char* folder) {
+  ::close(master);
+  ::setsid();
+  ::ioctl(slave, TIOCSCTTY, 0);
+  ::dup2(slave, 0);
+  ::dup2(slave, 1);
+  ::dup2(slave, 2);
+  if (slave > 2) ::close(slave);
+  // The test runner's signal settings are not the program's.
+  for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGWINCH, SIGCHLD}) {
+    ::signal(number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (::chdir(folder) != 0) ::_exit(126);
+  char* const argv[] = {const_cast<char*>(program), nullptr};
+  char* const envp[] = {const_cast<char*>("TERM=xterm-256color"),
+                        const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+  ::execve(program, argv, envp);
+  ::_exit(127);
+}
+
+}  // namespace
+
+terminal_session::terminal_session(const std::filesystem::path& program,
+                                   const std::filesystem::path& folder, int rows, int columns)
+    : screen_(rows, columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) fail("openpty");
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  if (::tcgetattr(slave_, &initial_modes_) != 0) fail("tcgetattr");
+
+  const std::string program_text = program.string();
+  const std::string folder_text = folder.string();
+  child_ = ::fork();
+  if (child_ < 0) fail("fork");
+  if (child_ == 0) start_child(slave_, master_, program_text.c_str(), folder_text.c_str());
+  last_activity_ = steady::now();
+}
+
+terminal_session::~terminal_session() {
+  if (child_ > 0 && !result_) {
+    ::kill(child_, SIGKILL);
+    int status;
+    ::waitpid(child_, &status, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+  if (slave_ >= 0) ::close(slave_);
+}
+
+bool terminal_session::pump(std::chrono::milliseconds wait) {
+  if (master_ < 0) {
+    ::poll(nullptr, 0, static_cast<int>(wait.count()));
+    return false;
+  }
+  pollfd fd{master_, POLLIN, 0};
+  const int ready = ::poll(&fd, 1, static_cast<int>(wait.count()));
+  if (ready <= 0 || !(fd.revents & POLLIN)) return false;
+  char bytes[4096];
+  const ssize_t count = ::read(master_, bytes, sizeof bytes);
+  if (count <= 0) return false;
+  const std::string_view chunk(bytes, static_cast<std::size_t>(count));
+  output_.append(chunk);
+  screen_.feed(chunk);
+  if (const std::string replies = screen_.take_replies(); !replies.empty()) {
+    write_all(master_, replies);
+  }
+  last_activity_ = steady::now();
+  return true;
+}
+
+void terminal_session::send_bytes(std::string_view raw) {
+  if (master_ < 0) return;
+  write_all(master_, raw);
+  last_activity_ = steady::now();
+}
+
+void terminal_session::type(std::string_view utf8_text) {
+  // The text is split into code points here, so that each goes through the
+  // emulator's keyboard as a typed character.
+  for (std::size_t i = 0; i < utf8_text.size();) {
+    const auto lead = static_cast<unsigned char>(utf8_text[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code_point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < utf8_text.size(); ++k) {
+      code_point = (code_point << 6) | (static_cast<unsigned char>(utf8_text[i + k]) & 0x3F);
+    }
+    i += length;
+    press_character(code_point, VTERM_MOD_NONE);
+  }
+}
+
+void terminal_session::press(VTermKey key, VTermModifier modifiers) {
+  send_bytes(screen_.encode_key(key, modifiers));
+}
+
+void terminal_session::press_character(char32_t character, VTermModifier modifiers) {
+  send_bytes(screen_.encode_character(character, modifiers));
+}
+
+bool terminal_session::settle(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  const auto give_up = steady::now() + limit;
+  while (steady::now() < give_up) {
+    pump(10ms);
+    if (steady::now() - last_activity_ >= quiet) return true;
+  }
+  return false;
+}
+
+bool terminal_session::wait_until(const std::function<bool(const emulator&)>& condition,
+                                  std::chrono::milliseconds limit) {
+  const auto give_up = steady::now() + limit;
+  for (;;) {
+    if (condition(screen_)) return true;
+    if (steady::now() >= give_up) return false;
+    pump(10ms);
+  }
+}
+
+bool terminal_session::wait_for_text(int row, std::string_view text,
+                                     std::chrono::milliseconds limit) {
+  return wait_until(
+      [&](const emulator& screen) { return screen.row_text(row).find(text) != std::string::npos; },
+      limit);
+}
+
+void terminal_session::resize(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  screen_.resize(rows, columns);
+  ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void terminal_session::send_signal(int number) {
+  if (child_ > 0 && !result_) ::kill(child_, number);
+}
+
+void terminal_session::hang_up() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+std::optional<exit_result> terminal_session::wait_exit(std::chrono::milliseconds limit) {
+  const auto give_up = steady::now() + limit;
+  while (!result_) {
+    int status = 0;
+    const pid_t done = ::waitpid(child_, &status, WNOHANG);
+    if (done == child_) {
+      result_ = WIFEXITED(status) ? exit_result{true, WEXITSTATUS(status)}
+                                  : exit_result{false, WTERMSIG(status)};
+      break;
+    }
+    if (steady::now() >= give_up) return std::nullopt;
+    pump(10ms);
+  }
+  while (pump(0ms)) {
+  }
+  return result_;
+}
+
+termios terminal_session::modes() const {
+  termios now{};
+  if (::tcgetattr(slave_, &now) != 0) fail("tcgetattr");
+  return now;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+temporary_folder::temporary_folder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-e2e-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) fail("mkdtemp");
+  path_ = pattern;
+}
+
+temporary_folder::~temporary_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::optional<std::string> read_file_bytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace tarvik::testing

@@ -1,0 +1,102 @@
+#pragma once
+// A real program in a pseudo-terminal, rendered by a terminal emulator: start
+// it in a folder, type keys as a terminal encodes them, let the screen settle,
+// then check cells, colours, the cursor, files, the terminal's modes and the
+// exit status.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <termios.h>
+
+#include "end_to_end/emulator.h"
+
+namespace tarvik::testing {
+
+using namespace std::chrono_literals;
+
+struct exit_result {
+  bool exited = false;  // false: ended by a signal
+  int status = 0;       // the exit status, or the signal's number
+};
+
+class terminal_session {
+ public:
+  // Starts `program` with no arguments in `folder`, in a pseudo-terminal of
+  // rows x columns in the usual cooked mode, with TERM=xterm-256color.
+  terminal_session(const std::filesystem::path& program, const std::filesystem::path& folder,
+                   int rows = 25, int columns = 80);
+  ~terminal_session();  // a program still running is killed
+  terminal_session(const terminal_session&) = delete;
+  terminal_session& operator=(const terminal_session&) = delete;
+
+  // Keys, encoded by the emulator's keyboard as a terminal sends them.
+  void type(std::string_view utf8_text);  // every character, unmodified
+  void press(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
+  void press_character(char32_t character, VTermModifier modifiers);
+  void send_bytes(std::string_view raw);
+
+  // Feeds the program's output to the emulator until nothing came for `quiet`
+  // after the last output or key; false when `limit` passed first.
+  bool settle(std::chrono::milliseconds quiet = 150ms, std::chrono::milliseconds limit = 10s);
+  // Feeds output until `condition` holds on the screen; false at `limit`.
+  bool wait_until(const std::function<bool(const emulator&)>& condition,
+                  std::chrono::milliseconds limit = 10s);
+  // Until row `row` holds `text` somewhere.
+  bool wait_for_text(int row, std::string_view text, std::chrono::milliseconds limit = 10s);
+
+  const emulator& screen() const { return screen_; }
+  // Every byte the program wrote to the terminal.
+  const std::string& output() const { return output_; }
+
+  // Changes the terminal's size; the program gets SIGWINCH.
+  void resize(int rows, int columns);
+  void send_signal(int number);
+  // Closes the terminal: the program's terminal goes away (and it gets SIGHUP).
+  void hang_up();
+
+  // Waits for the program to end, feeding its output meanwhile; nothing when
+  // it still runs at `limit`.
+  std::optional<exit_result> wait_exit(std::chrono::milliseconds limit = 10s);
+
+  // The terminal's modes now, and as they were before the program started.
+  termios modes() const;
+  const termios& initial_modes() const { return initial_modes_; }
+
+ private:
+  // Reads what the program wrote, waiting up to `wait`; true if anything came.
+  bool pump(std::chrono::milliseconds wait);
+
+  emulator screen_;
+  int master_ = -1;
+  int slave_ = -1;  // kept open so that the modes can be read after the end
+  pid_t child_ = -1;
+  std::optional<exit_result> result_;
+  termios initial_modes_{};
+  std::string output_;
+  std::chrono::steady_clock::time_point last_activity_;
+};
+
+// Equal in every flag and control character that a program may change.
+bool same_modes(const termios& a, const termios& b);
+
+// A fresh empty folder, removed with everything in it at the end.
+class temporary_folder {
+ public:
+  temporary_folder();
+  ~temporary_folder();
+  temporary_folder(const temporary_folder&) = delete;
+  temporary_folder& operator=(const temporary_folder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The bytes of a file; nothing when it cannot be read.
+std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
+
+}  // namespace tarvik::testing
