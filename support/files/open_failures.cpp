@@ -1,5 +1,7 @@
 #include "support/files/open_failures.h"
 
+#include "support/errors/run_time_error.h"
+
 namespace tarvik {
 namespace {
 
@@ -109,6 +111,11 @@ int create_error(host_failure failure, file_mode mode) {
   if (is_refusal(failure)) return access_refused_error(failure);
   if (is_device_level(failure)) return device_level_error(failure, false);
   return any_other_failure(mode);
+}
+
+[[noreturn]] void raise_transfer_error(host_failure failure, bool on_device) {
+  if (failure == host_failure::interrupted) signal_end(the_host_files().interrupting_signal());
+  raise_error(transfer_error(failure, on_device));
 }
 
 int transfer_error(host_failure failure, bool on_device) {

@@ -29,7 +29,7 @@ void close_channel(file_channel channel) {
   if (channel.mode != file_mode::input) failure = flush_channel(host, channel);
   host_failure closing = host.close(channel.handle);
   if (failure == host_failure::none) failure = closing;
-  if (failure != host_failure::none) raise_error(transfer_error(failure, channel.is_device));
+  if (failure != host_failure::none) raise_transfer_error(failure, channel.is_device);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ void write_out(file_channel& channel) {
   file_channel dropped = remove_channel(channel.number);
   host.close(dropped.handle);
   if (output_number == dropped.number) output_number = 0;
-  raise_error(transfer_error(failure, dropped.is_device));
+  raise_transfer_error(failure, dropped.is_device);
 }
 
 // A file that fails while it is closed has left the table already, so that

@@ -12,6 +12,7 @@
 #include "support/platform/cp437.h"
 #include "support/platform/host/name_pattern.h"
 #include "support/platform/host/posix_errors.h"
+#include "support/platform/host/signals.h"
 
 namespace tarvik {
 namespace {
@@ -217,6 +218,8 @@ host_failure posix_files::read(host_handle handle, char* bytes, std::size_t coun
       return host_failure::none;
     }
     if (errno != EINTR) return failure_of_errno(errno, posix_call::transfer);
+    // A pipe or device may keep a read waiting: SIGTERM and SIGHUP end it.
+    if (recorded_signal() != 0) return host_failure::interrupted;
   }
 }
 
@@ -227,6 +230,7 @@ host_failure posix_files::write(host_handle handle, const char* bytes, std::size
   while (done < count) {
     ssize_t put = ::write(handle, bytes + done, count - done);
     if (put < 0) {
+      if (errno == EINTR && recorded_signal() != 0) return host_failure::interrupted;
       if (errno == EINTR) continue;
       return failure_of_errno(errno, posix_call::transfer);
     }
@@ -280,6 +284,8 @@ bool posix_files::is_character_device(host_handle handle) {
   }
   return S_ISCHR(type) || S_ISFIFO(type) || S_ISSOCK(type);
 }
+
+int posix_files::interrupting_signal() { return recorded_signal(); }
 
 std::string posix_files::first_match(std::string_view pattern) {
   std::optional<std::vector<std::string>> components = components_of(pattern);

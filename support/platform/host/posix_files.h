@@ -34,6 +34,7 @@ class posix_files : public host_files {
   // Pipes and sockets count as well: like a device, they cannot be
   // repositioned or cut, and bytes go through as they come.
   bool is_character_device(host_handle handle) override;
+  int interrupting_signal() override;
 
   std::string first_match(std::string_view pattern) override;
 

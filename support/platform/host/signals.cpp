@@ -13,7 +13,7 @@ namespace {
 volatile std::sig_atomic_t ending_signal = 0;
 volatile std::sig_atomic_t resized = 0;
 int wake_pipe[2] = {-1, -1};
-struct sigaction old_hup, old_term, old_winch;
+struct sigaction old_hup, old_term, old_winch, old_pipe, old_file_size;
 bool installed = false;
 
 extern "C" void record_signal(int number) {
@@ -42,6 +42,13 @@ void install_signal_recording() {
   sigaction(SIGHUP, &action, &old_hup);
   sigaction(SIGTERM, &action, &old_term);
   sigaction(SIGWINCH, &action, &old_winch);
+  // A reader that went away, or a file-size limit, is a failed write to
+  // report (the plain output drops it; a file gets "Disk full"), not a death.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, &old_pipe);
+  sigaction(SIGXFSZ, &ignore, &old_file_size);
   installed = true;
 }
 
@@ -50,6 +57,8 @@ void restore_signal_handling() {
   sigaction(SIGHUP, &old_hup, nullptr);
   sigaction(SIGTERM, &old_term, nullptr);
   sigaction(SIGWINCH, &old_winch, nullptr);
+  sigaction(SIGPIPE, &old_pipe, nullptr);
+  sigaction(SIGXFSZ, &old_file_size, nullptr);
   installed = false;
 }
 

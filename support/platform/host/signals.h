@@ -1,6 +1,7 @@
 #pragma once
 // SIGHUP, SIGTERM and SIGWINCH are only recorded by their handlers; the
-// program acts on them where it waits. A self-pipe wakes a blocked poll().
+// program acts on them where it waits, and a self-pipe wakes a blocked
+// poll(). SIGPIPE and SIGXFSZ are ignored, so that such writes fail instead.
 namespace tarvik {
 
 // Installs the recording handlers (without SA_RESTART) and keeps the old ones.
