@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,57 +41,118 @@ std::string folder::read(const std::string& name) const {
 
 bool folder::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
-run_result run_binary(const char* program, const folder& where, std::string_view input) {
+namespace {
+
+// In the child: the limits, then the program.
+[[noreturn]] void start_child(const char* program, const folder& where, run_limits limits) {
+  if (limits.file_size_limit >= 0) {
+    rlimit size{static_cast<rlim_t>(limits.file_size_limit), static_cast<rlim_t>(limits.file_size_limit)};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+  }
+  if (limits.as_nobody && ::geteuid() == 0) {
+    if (::chown(where.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+      ::_exit(125);
+    }
+  }
+  if (::chdir(where.path().c_str()) != 0) ::_exit(126);
+  ::execl(program, program, static_cast<char*>(nullptr));
+  ::_exit(127);
+}
+
+int status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+}  // namespace
+
+child_process::child_process(const char* program, const folder& where, run_limits limits) {
   int to_child[2];
   int from_child[2];
   if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  ::signal(SIGPIPE, SIG_IGN);
+  pid_ = ::fork();
+  if (pid_ == 0) {
     ::dup2(to_child[0], STDIN_FILENO);
     ::dup2(from_child[1], STDOUT_FILENO);
-    if (::chdir(where.path().c_str()) != 0) ::_exit(126);
-    ::execl(program, program, static_cast<char*>(nullptr));
-    ::_exit(127);
+    start_child(program, where, limits);
   }
   ::close(to_child[0]);
   ::close(from_child[1]);
-  ::signal(SIGPIPE, SIG_IGN);
+  input_ = to_child[1];
+  from_child_ = from_child[0];
+}
 
-  run_result result;
+child_process::~child_process() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  close_input();
+  if (from_child_ >= 0) ::close(from_child_);
+}
+
+void child_process::send(std::string_view input) {
   std::size_t sent = 0;
-  bool input_open = true;
-  if (input.empty()) {
-    ::close(to_child[1]);
-    input_open = false;
-  }
-  for (;;) {
-    pollfd fds[2] = {{from_child[0], POLLIN, 0}, {input_open ? to_child[1] : -1, POLLOUT, 0}};
-    if (::poll(fds, 2, 20000) <= 0) break;  // a hang: the status check below fails the test
-    if (fds[1].revents & (POLLOUT | POLLERR | POLLHUP)) {
-      ssize_t n = ::write(to_child[1], input.data() + sent, input.size() - sent);
-      if (n > 0) sent += static_cast<std::size_t>(n);
-      if (n < 0 || sent == input.size()) {
-        ::close(to_child[1]);
-        input_open = false;
-      }
-    }
-    if (fds[0].revents & (POLLIN | POLLHUP)) {
-      char chunk[4096];
-      ssize_t n = ::read(from_child[0], chunk, sizeof chunk);
-      if (n <= 0) break;
-      result.output.append(chunk, static_cast<std::size_t>(n));
+  while (sent < input.size()) {
+    pollfd fds[2] = {{from_child_, POLLIN, 0}, {input_, POLLOUT, 0}};
+    if (::poll(fds, 2, 20000) <= 0) return;
+    if (fds[0].revents & (POLLIN | POLLHUP)) gather(0);
+    if (fds[1].revents & (POLLERR | POLLHUP)) return;
+    if (fds[1].revents & POLLOUT) {
+      ssize_t n = ::write(input_, input.data() + sent, input.size() - sent);
+      if (n <= 0) return;
+      sent += static_cast<std::size_t>(n);
     }
   }
-  if (input_open) ::close(to_child[1]);
-  ::close(from_child[0]);
-  int status = 0;
-  if (::waitpid(pid, &status, WNOHANG) == 0) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
+}
+
+void child_process::close_input() {
+  if (input_ >= 0) ::close(input_);
+  input_ = -1;
+}
+
+void child_process::signal(int number) { ::kill(pid_, number); }
+
+void child_process::gather(int wait_ms) {
+  pollfd fd{from_child_, POLLIN, 0};
+  while (from_child_ >= 0 && ::poll(&fd, 1, wait_ms) > 0) {
+    char chunk[4096];
+    ssize_t n = ::read(from_child_, chunk, sizeof chunk);
+    if (n <= 0) {
+      ::close(from_child_);
+      from_child_ = -1;
+      return;
+    }
+    output_.append(chunk, static_cast<std::size_t>(n));
+    wait_ms = 0;
   }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int child_process::wait(int limit_ms) {
+  for (int waited = 0; waited <= limit_ms; waited += 10) {
+    if (from_child_ >= 0) {
+      gather(10);
+    } else {
+      ::usleep(10000);
+    }
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      gather(0);
+      return status_of(status);
+    }
+  }
+  return -1;
+}
+
+run_result run_binary(const char* program, const folder& where, std::string_view input,
+                      run_limits limits) {
+  child_process child(program, where, limits);
+  child.send(input);
+  child.close_input();
+  run_result result;
+  result.status = child.wait();
+  result.output = child.output();
   return result;
 }
 

@@ -3,6 +3,7 @@
 // fresh folder, and gives back what it wrote and how it ended.
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 
 namespace scripted {
 
@@ -26,7 +27,38 @@ class folder {
   std::filesystem::path path_;
 };
 
-run_result run_binary(const char* program, const folder& where, std::string_view input);
+struct run_limits {
+  long file_size_limit = -1;  // bytes a file may grow to (RLIMIT_FSIZE), -1: none
+  bool as_nobody = false;     // run as an unprivileged user when started as root
+};
+
+run_result run_binary(const char* program, const folder& where, std::string_view input,
+                      run_limits limits = {});
+
+// A program that runs while the test acts on it.
+class child_process {
+ public:
+  child_process(const char* program, const folder& where, run_limits limits = {});
+  ~child_process();
+  child_process(const child_process&) = delete;
+  child_process& operator=(const child_process&) = delete;
+
+  void send(std::string_view input);  // all of it, blocking
+  void close_input();
+  void signal(int number);
+  // Waits for the end, gathering output; status as in run_result, -1 at the limit.
+  int wait(int limit_ms = 20000);
+  const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
+  // Takes in what the program wrote, waiting up to `wait_ms` for the first byte.
+  void gather(int wait_ms);
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int from_child_ = -1;
+  std::string output_;
+};
 
 // The two header lines the generator starts every file with, for a file
 // whose second line is not checked: returns the bytes after them.

@@ -1,0 +1,175 @@
+// Faults from outside: a full disk, a file made read-only, the folder taken
+// away, a kill at any moment, a pipe named as a library, signals. Every line
+// written before stays whole, and the end is a report or the signal's status.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "scripted/run_binary.h"
+
+namespace {
+
+using scripted::after_header;
+using scripted::child_process;
+using scripted::folder;
+using scripted::run_binary;
+using namespace std::chrono_literals;
+
+// Waits until the program's output holds `text`.
+bool wait_for_output(child_process& child, const std::string& text) {
+  for (int i = 0; i < 2000; ++i) {
+    if (child.output().find(text) != std::string::npos) return true;
+    child.gather(5);
+  }
+  return false;
+}
+
+// The bytes after the header are whole copies of `line`, then at most a
+// beginning of one more.
+void expect_whole_lines(const std::string& body, const std::string& line) {
+  std::size_t whole = body.size() / line.size();
+  for (std::size_t i = 0; i < whole; ++i) {
+    ASSERT_EQ(body.substr(i * line.size(), line.size()), line) << "line " << i;
+  }
+  const std::string rest = body.substr(whole * line.size());
+  EXPECT_EQ(rest, line.substr(0, rest.size()));
+}
+
+TEST(faults, a_full_disk_gives_disk_full_and_keeps_every_earlier_line) {
+  folder here;
+  std::string script = "OUT.BAS\n";
+  for (int i = 0; i < 200; ++i) script += "cls\n";
+  script += "system\n";
+  auto result = run_binary(TARVGEN_PATH, here, script, {.file_size_limit = 300});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("\nDisk full in module tarvgen at address "), std::string::npos)
+      << result.output.substr(result.output.size() > 300 ? result.output.size() - 300 : 0);
+  const std::string file = here.read("OUT.BAS");
+  EXPECT_EQ(file.size(), 300u);
+  ASSERT_EQ(file.rfind("'Tarvik_1 compiler version 0.72\r\n'I.D.# ", 0), 0u);
+  expect_whole_lines(after_header(file), "cls\r\n");
+}
+
+TEST(faults, a_full_disk_while_the_header_is_written) {
+  folder here;
+  auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\nsystem\n", {.file_size_limit = 10});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("Formatting....\n\nDisk full in module tarvgen"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(here.read("OUT.BAS"), "'Tarvik_1 ");
+}
+
+// Whether an unprivileged user may start the program where it lies.
+bool others_can_run(const std::filesystem::path& program) {
+  namespace fs = std::filesystem;
+  if ((fs::status(program).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+  for (fs::path dir = program.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    if ((fs::status(dir).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+  }
+  return true;
+}
+
+TEST(faults, an_output_file_made_read_only_gives_path_file_access_error) {
+  // Root writes to read-only files anyway: the program runs as nobody then.
+  if (::geteuid() == 0 && !others_can_run(TARVGEN_PATH)) {
+    GTEST_SKIP() << "running as root, and nobody may not start " << TARVGEN_PATH;
+  }
+  folder here;
+  child_process child(TARVGEN_PATH, here, {.as_nobody = true});
+  child.send("OUT.BAS\ncls\n");
+  ASSERT_TRUE(wait_for_output(child, "Done\ncls\n"));
+  ASSERT_EQ(::chmod((here.path() / "OUT.BAS").c_str(), 0444), 0);
+  child.send("do\nsystem\n");
+  child.close_input();
+  EXPECT_EQ(child.wait(), 255);
+  EXPECT_NE(child.output().find("do\n\nPath/File access error in module tarvgen"), std::string::npos)
+      << child.output();
+  EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+}
+
+TEST(faults, the_folder_removed_while_running_ends_with_a_report) {
+  folder here;
+  const auto inner = here.path() / "work";
+  std::filesystem::create_directory(inner);
+  child_process child(TARVGEN_PATH, here, {});
+  child.send("work\\OUT.BAS\ncls\n");
+  ASSERT_TRUE(wait_for_output(child, "Done\ncls\n"));
+  const std::string kept = here.read("work/OUT.BAS");
+  std::filesystem::remove_all(inner);
+  child.send("do\nsystem\n");
+  child.close_input();
+  EXPECT_EQ(child.wait(), 255);
+  EXPECT_NE(child.output().find("do\n\nPath not found in module tarvgen at address "), std::string::npos)
+      << child.output();
+  EXPECT_EQ(after_header(kept), "cls\r\n");
+}
+
+TEST(faults, a_kill_at_any_moment_leaves_only_whole_lines) {
+  std::mt19937 random(20261222);
+  std::string script = "OUT.BAS\n";
+  for (int i = 0; i < 20000; ++i) script += "prnt\nHello world\n";
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    folder here;
+    child_process child(TARVGEN_PATH, here, {});
+    std::thread feeder([&] { child.send(script); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 150));
+    child.signal(SIGKILL);
+    feeder.join();
+    EXPECT_EQ(child.wait(), 128 + SIGKILL);
+    const std::string file = here.read("OUT.BAS");
+    const std::string body = after_header(file);
+    EXPECT_EQ(body.size() % std::string("print \"Hello world\"\r\n").size(), 0u);
+    expect_whole_lines(body, "print \"Hello world\"\r\n");
+  }
+}
+
+TEST(faults, a_pipe_without_a_writer_named_as_a_library_reads_as_empty) {
+  folder here;
+  ASSERT_EQ(::mkfifo((here.path() / "LIB.TVK").c_str(), 0666), 0);
+  auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\ninclude\nLIB.TVK\nsystem\n");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("\nInput past end of file in module tarvgen"), std::string::npos) << result.output;
+  EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+}
+
+TEST(faults, a_pipe_that_keeps_the_include_waiting_ends_on_sigterm) {
+  folder here;
+  const auto fifo = here.path() / "LIB.TVK";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  // A writer that holds the pipe open and never writes.
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  child_process child(TARVGEN_PATH, here, {});
+  child.send("OUT.BAS\ncls\ninclude\nLIB.TVK\n");
+  child.close_input();
+  ASSERT_EQ(child.wait(300), -1) << "the include should still wait for the pipe";
+  child.signal(SIGTERM);
+  EXPECT_EQ(child.wait(5000), 128 + SIGTERM);
+  EXPECT_NE(child.output().find("Include which file? ? LIB.TVK\n"), std::string::npos) << child.output();
+  ::close(writer);
+  EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+}
+
+TEST(faults, sigterm_and_sighup_at_a_prompt_end_with_128_plus_the_signal) {
+  for (int number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(number);
+    folder here;
+    child_process child(TARVGEN_PATH, here, {});
+    child.send("OUT.BAS\ncls\ncolour\n14\n");
+    ASSERT_TRUE(wait_for_output(child, "Back ground colour (enter for none)?"));
+    child.signal(number);
+    EXPECT_EQ(child.wait(5000), 128 + number);
+    // The colour line was not finished, so it is not there; the rest is.
+    EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+  }
+}
+
+}  // namespace
