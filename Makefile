@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run shelf test deps install clean
+.PHONY: all build run shelf test deps install clean package screenshots
 
 all: build
 
@@ -17,6 +17,21 @@ run: build
 # The librarian, started in the example folder.
 shelf: build
 	cd examples && ../$(BUILD_DIR)/bin/tarvshelf
+
+# The README's pictures, taken from the programs' real screens in a scratch
+# folder with the example files (the generator shows no clock-drawn number).
+screenshots: build
+	@test -x $(BUILD_DIR)/tools/screenshot || { echo "screenshots need libvterm-dev: make deps"; exit 1; }
+	@mkdir -p docs/images
+	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
+	  cp examples/tvk.txt examples/HELLO.TVK "$$scratch"/ && \
+	  $(BUILD_DIR)/tools/screenshot --folder "$$scratch" \
+	    --title "tarvgen: command words, their questions and a syntax error on the blue working screen" \
+	    $(BUILD_DIR)/bin/tarvgen docs/images/tarvgen.svg \
+	    hello.bas cls prnt "Hello world" colour 14 1 goto 100 include hello.tvk CLS && \
+	  $(BUILD_DIR)/tools/screenshot --folder "$$scratch" \
+	    --title "tarvshelf: the start screen with the folder, the first library and the menu" \
+	    $(BUILD_DIR)/bin/tarvshelf docs/images/tarvshelf.svg
 
 deps:
 	@sh scripts/install-test-deps.sh
@@ -34,5 +49,13 @@ test: deps build
 install: build
 	cmake --install $(BUILD_DIR)
 
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Each fuzz target for 20 seconds on its corpus, built with clang in build-fuzz.
+.PHONY: fuzz
+fuzz:
+	sh fuzz/run_corpus.sh build-fuzz 20

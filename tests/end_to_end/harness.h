@@ -49,6 +49,9 @@ class terminal_session {
   bool wait_for_text(int row, std::string_view text, std::chrono::milliseconds limit = 10s);
 
   const emulator& screen() const { return screen_; }
+  // The program's process id, for instance to wait for its end without
+  // reaping it (waitid with WNOWAIT); wait_exit still reaps it.
+  pid_t process_id() const { return child_; }
   // Every byte the program wrote to the terminal.
   const std::string& output() const { return output_; }
 

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Bytes and write calls that tarvgen sends to a terminal (start-up screen,
+# typing, a paste, a scroll) and its start-up time against /bin/true, in a
+# pseudo-terminal. Needs libvterm (the end-to-end tests' emulator); strace,
+# where installed, counts the write calls.
+# Usage: bench/terminal_bytes.sh [build-dir] [start-up runs]
+set -euo pipefail
+build=${1:-build}
+runs=${2:-20}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$build" --target terminal_bytes > /dev/null
+if [ ! -x "$build/bin/terminal_bytes" ]; then
+  echo "terminal_bytes was not built: it needs the tests and libvterm (Debian: libvterm-dev)" >&2
+  exit 1
+fi
+"$build/bin/terminal_bytes" "$runs"

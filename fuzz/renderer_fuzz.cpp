@@ -1,0 +1,170 @@
+// Arbitrary screen changes (cells, printed runs, clears, scrolls, the cursor)
+// rendered frame by frame into a terminal emulator: after every frame the
+// emulator shows each cell's glyph, colours and blink, and the cursor where
+// and as the screen has it. The last frame of a program leaves the cursor
+// shown. Before the first frame the emulator holds what an earlier program
+// might leave: text, colours, a scroll region, a cursor elsewhere.
+//
+// Input: operations, each an opcode byte and its arguments.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "end_to_end/emulator.h"
+#include "fuzz_check.h"
+#include "support/platform/cp437.h"
+#include "support/platform/terminal/renderer.h"
+
+namespace tarvik::fuzz {
+namespace {
+
+using testing::emulator;
+
+int ansi_index(int pc_colour) {
+  constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return ansi[pc_colour & 7] + (pc_colour & 8);
+}
+
+void require_cells_shown(const emulator& terminal, const text_screen& screen, const std::string& when) {
+  for (int row = 1; row <= screen_rows; ++row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+      const cell& wanted = screen.at(row, column);
+      const char* wrong = nullptr;
+      if (terminal.text(row, column) != testing::utf8_of(cp437_to_unicode(wanted.character))) {
+        wrong = "glyph";
+      } else if (terminal.background(row, column) != ansi_index((wanted.attribute >> 4) & 7)) {
+        wrong = "background";
+      } else if (wanted.character != ' ' && wanted.character != 0) {
+        // A blank shows neither its foreground nor blink.
+        if (terminal.foreground(row, column) != ansi_index(wanted.attribute & 15)) {
+          wrong = "foreground";
+        } else if (terminal.blink(row, column) != ((wanted.attribute & 0x80) != 0)) {
+          wrong = "blink";
+        }
+      }
+      if (wrong) {
+        fail(std::string("wrong ") + wrong + " at row " + std::to_string(row) + " column " +
+             std::to_string(column) + when + ": shows " + shown(terminal.text(row, column)) +
+             " for code " + std::to_string(wanted.character) + ", attribute " +
+             std::to_string(wanted.attribute));
+      }
+    }
+  }
+}
+
+void require_shown(const emulator& terminal, const text_screen& screen, int frame) {
+  const std::string when = " after frame " + std::to_string(frame);
+  require_cells_shown(terminal, screen, when);
+  if (terminal.cursor_visible() != (screen.cursor != cursor_shape::hidden)) fail("cursor visibility" + when);
+  if (screen.cursor == cursor_shape::hidden) return;
+  if (terminal.cursor_row() != screen.cursor_row ||
+      terminal.cursor_column() != std::min(screen.cursor_column, screen_columns)) {
+    fail("cursor at " + std::to_string(terminal.cursor_row()) + "," +
+         std::to_string(terminal.cursor_column()) + " instead of " + std::to_string(screen.cursor_row) +
+         "," + std::to_string(screen.cursor_column) + when);
+  }
+  const int shape = screen.cursor == cursor_shape::underline ? VTERM_PROP_CURSORSHAPE_UNDERLINE
+                                                             : VTERM_PROP_CURSORSHAPE_BLOCK;
+  if (terminal.cursor_shape() != shape) fail("cursor shape" + when);
+  if (terminal.cursor_blinks()) fail("a blinking cursor" + when);
+}
+
+// Mostly the few attributes programs use; now and then any byte.
+std::uint8_t attribute(byte_reader& input) {
+  static constexpr std::uint8_t palette[4] = {0x07, 0x0E, 0x1A, 0x94};
+  const std::uint8_t b = input.byte();
+  return (b & 3) == 0 ? input.byte() : palette[b >> 6];
+}
+
+void scroll_window(text_screen& screen, std::uint8_t blank) {
+  std::copy(screen.cells.begin() + screen_columns, screen.cells.begin() + scroll_rows * screen_columns,
+            screen.cells.begin());
+  for (int column = 1; column <= screen_columns; ++column) screen.at(scroll_rows, column) = {' ', blank};
+  screen.changes.push_back({screen_change::kind::scroll_up, blank});
+}
+
+void run(byte_reader& input) {
+  emulator terminal;
+  terminal.feed("left by an earlier program\x1b[7m reversed\x1b[3;9r\x1b[5;5H\x1b[4 q");
+  text_screen screen;
+  renderer painter;
+  int frames = 0;
+  auto render = [&] {
+    terminal.feed(painter.frame(screen));
+    screen.changes.clear();
+    require_shown(terminal, screen, ++frames);
+  };
+
+  while (!input.empty()) {
+    switch (input.byte() % 12) {
+      case 0: {
+        const std::uint8_t blank = attribute(input);
+        screen.cells.fill(cell{' ', blank});
+        screen.changes.push_back({screen_change::kind::clear, blank});
+        break;
+      }
+      case 1: {
+        const std::uint8_t blank = attribute(input);
+        for (int n = input.pick(1, 30); n > 0; --n) scroll_window(screen, blank);
+        break;
+      }
+      case 2: case 3: case 4: {  // a printed run, wrapping at the row's end
+        const std::uint8_t colours = attribute(input);
+        int row = input.pick(1, screen_rows);
+        int column = input.pick(1, screen_columns);
+        const std::string_view text = input.take(input.pick(1, 100));
+        for (char c : text) {
+          screen.at(row, column) = {static_cast<std::uint8_t>(c), colours};
+          if (++column > screen_columns) {
+            column = 1;
+            row = row % screen_rows + 1;
+          }
+        }
+        break;
+      }
+      case 5: {
+        const int row = input.pick(1, screen_rows);
+        const int column = input.pick(1, screen_columns);
+        const std::uint8_t character = input.byte();
+        screen.at(row, column) = {character, input.byte()};
+        break;
+      }
+      case 6: case 7: {
+        static constexpr cursor_shape shapes[] = {cursor_shape::hidden, cursor_shape::underline,
+                                                  cursor_shape::half_block};
+        screen.cursor = shapes[input.byte() % 3];
+        screen.cursor_row = input.pick(1, screen_rows);
+        screen.cursor_column = input.pick(1, screen_columns + 1);
+        break;
+      }
+      case 8:
+        if (input.byte() < 16) painter.invalidate();  // as after a resize
+        break;
+      default:
+        render();
+        break;
+    }
+  }
+  render();
+  // More changes, then the last frame: the screen shown, the cursor visible
+  // where the screen has it, whatever its shape was.
+  screen.at(1, 1) = {'Z', 0x1A};
+  scroll_window(screen, 0x07);
+  terminal.feed(painter.finish(screen));
+  require_cells_shown(terminal, screen, " after the last frame");
+  if (!terminal.cursor_visible()) fail("the cursor stays hidden after the last frame");
+  if (terminal.cursor_row() != screen.cursor_row ||
+      terminal.cursor_column() != std::min(screen.cursor_column, screen_columns)) {
+    fail("the cursor is not where the screen has it after the last frame");
+  }
+  if (terminal.used_alternate_screen()) fail("the alternate screen was used");
+}
+
+}  // namespace
+}  // namespace tarvik::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tarvik::fuzz::byte_reader input(data, size);
+  tarvik::fuzz::run(input);
+  return 0;
+}
