@@ -2,6 +2,11 @@
 
 namespace tarvik::testing {
 
+std::string padded(std::string text) {
+  text.resize(screen_columns, ' ');
+  return text;
+}
+
 std::string row_text(const text_screen& screen, int row) {
   std::string text;
   for (int column = 1; column <= screen_columns; ++column) {

@@ -26,6 +26,8 @@ class memory_display : public display {
   std::vector<screen_change> changes_seen;
 };
 
+// A row's text as the screen holds it: `text` filled with blanks to 80.
+std::string padded(std::string text);
 // The text of one screen row (1 to 25), trailing blanks kept.
 std::string row_text(const text_screen& screen, int row);
 // The attribute of a cell.

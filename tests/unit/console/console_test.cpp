@@ -12,6 +12,7 @@ namespace tarvik {
 namespace {
 
 using testing::attribute_at;
+using testing::padded;
 using testing::row_text;
 
 class console_test : public ::testing::Test {
@@ -24,10 +25,6 @@ class console_test : public ::testing::Test {
   }
   const text_screen& screen() { return the_console().screen; }
   std::string row(int r) { return row_text(screen(), r); }
-  static std::string padded(std::string text) {
-    text.resize(screen_columns, ' ');
-    return text;
-  }
 
   testing::memory_display screen_out;
   testing::scripted_keyboard keys;

@@ -13,15 +13,11 @@ namespace tarvik {
 namespace {
 
 using testing::program_result;
+using testing::padded;
 using testing::row_text;
 using testing::run_program_in;
 using testing::scripted_keyboard;
 using testing::temp_folder;
-
-std::string padded(std::string text) {
-  text.resize(screen_columns, ' ');
-  return text;
-}
 
 TEST(error_messages, known_numbers_and_the_rest) {
   EXPECT_EQ(error_message(53), "File not found");

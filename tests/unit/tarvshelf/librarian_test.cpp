@@ -11,15 +11,11 @@ namespace tarvshelf {
 namespace {
 
 using tarvik::testing::program_result;
+using tarvik::testing::padded;
 using tarvik::testing::row_text;
 using tarvik::testing::run_program_in;
 using tarvik::testing::scripted_keyboard;
 using tarvik::testing::temp_folder;
-
-std::string padded(std::string text) {
-  text.resize(tarvik::screen_columns, ' ');
-  return text;
-}
 
 TEST(librarian_screen, rows_and_colours_of_the_start_screen) {
   temp_folder folder;
