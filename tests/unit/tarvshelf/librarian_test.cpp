@@ -46,7 +46,9 @@ TEST(librarian_screen, rows_and_colours_of_the_start_screen) {
   for (const row_case& r : rows) {
     SCOPED_TRACE(r.row);
     EXPECT_EQ(row_text(result.screen, r.row), padded(r.text));
-    if (r.text[0] != '\0') EXPECT_EQ(result.screen.at(r.row, 1).attribute, r.attribute);
+    if (r.text[0] != '\0') {
+      EXPECT_EQ(result.screen.at(r.row, 1).attribute, r.attribute);
+    }
   }
   // The whole screen is blue, row 25 included.
   EXPECT_EQ(result.screen.at(25, 80).attribute & 0x70, 0x10);
