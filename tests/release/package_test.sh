@@ -31,7 +31,8 @@ expect_field Maintainer "Tarvik kit developers <tarvik@localhost>"
 expect_field Section devel
 expect_field Architecture "$(dpkg --print-architecture)"
 depends=$(field Depends)
-for library in libc6 libstdc++6; do
+# The C++ run-time is linked into the programs; only the C library is shared.
+for library in libc6; do
   [[ ", $depends," =~ ,\ ${library//+/\\+}[\ ,] ]] || fail "Depends does not name $library: $depends"
 done
 description=$(field Description)
