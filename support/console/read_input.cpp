@@ -1,5 +1,7 @@
 #include "support/console/read_input.h"
 
+#include <csignal>
+
 #include "support/console/console.h"
 #include "support/console/input_items.h"
 #include "support/errors/run_time_error.h"
@@ -40,7 +42,10 @@ std::string take_entered_line() {
   if (!keys.key_waiting()) present_screen();
   std::optional<std::string> line = keys.read_line();
   if (!line) {
-    if (int signal_number = keys.pending_signal()) signal_end(signal_number);
+    if (int signal_number = keys.pending_signal()) {
+      if (signal_number == SIGINT) break_end();  // Ctrl-C in the terminal's own line mode
+      signal_end(signal_number);
+    }
     raise_error(62);
   }
   if (line->size() > longest_entered_line) line->resize(longest_entered_line);

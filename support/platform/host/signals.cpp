@@ -13,7 +13,8 @@ namespace {
 volatile std::sig_atomic_t ending_signal = 0;
 volatile std::sig_atomic_t resized = 0;
 int wake_pipe[2] = {-1, -1};
-struct sigaction old_hup, old_term, old_winch, old_pipe, old_file_size;
+struct sigaction old_hup, old_term, old_winch, old_pipe, old_file_size, old_interrupt;
+bool interrupts_recorded = false;
 bool installed = false;
 
 extern "C" void record_signal(int number) {
@@ -52,7 +53,17 @@ void install_signal_recording() {
   installed = true;
 }
 
+void record_interrupts() {
+  struct sigaction action {};
+  action.sa_handler = record_signal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &old_interrupt);
+  interrupts_recorded = true;
+}
+
 void restore_signal_handling() {
+  if (interrupts_recorded) sigaction(SIGINT, &old_interrupt, nullptr);
+  interrupts_recorded = false;
   if (!installed) return;
   sigaction(SIGHUP, &old_hup, nullptr);
   sigaction(SIGTERM, &old_term, nullptr);

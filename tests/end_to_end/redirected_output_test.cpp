@@ -1,0 +1,94 @@
+// Typing at a terminal while the output goes to a pipe: lines come in the
+// terminal's own line mode, and Ctrl-C there is still the break key.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "end_to_end/harness.h"
+
+namespace tarvik {
+namespace {
+
+using namespace testing;
+
+struct piped_run {
+  int status = -1;
+  std::string output;
+};
+
+// Starts tarvgen with its input on a new terminal (its controlling one) and
+// its output on a pipe; types `before`, waits, then types `after`.
+piped_run run_typed(const std::filesystem::path& folder, std::string_view before, std::string_view after) {
+  int master = -1;
+  int slave = -1;
+  int output[2];
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || ::pipe(output) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    ::close(master);
+    ::close(output[0]);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::execl(TARVGEN_PATH, TARVGEN_PATH, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(slave);
+  ::close(output[1]);
+  [[maybe_unused]] ssize_t sent = ::write(master, before.data(), before.size());
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  sent = ::write(master, after.data(), after.size());
+  piped_run run;
+  char chunk[4096];
+  pollfd fd{output[0], POLLIN, 0};
+  while (::poll(&fd, 1, 10000) > 0) {
+    const ssize_t n = ::read(output[0], chunk, sizeof chunk);
+    if (n <= 0) break;
+    run.output.append(chunk, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) == child) {
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  ::close(output[0]);
+  ::close(master);
+  return run;
+}
+
+TEST(redirected_output, ctrl_c_typed_at_the_terminal_is_the_break_end) {
+  temporary_folder folder;
+  const piped_run run = run_typed(folder.path(), "OUT.BAS\ncls\nab", "\x03");
+  EXPECT_EQ(run.status, 0);
+  // Plain text, no escape sequence, and no line end after "*Break*".
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  const std::string tail = "Done\ncls\n*Break*";
+  ASSERT_GE(run.output.size(), tail.size()) << run.output;
+  EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail);
+  const auto file = read_file_bytes(folder.path() / "OUT.BAS");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->substr(file->size() - 5), "cls\r\n");
+}
+
+TEST(redirected_output, lines_typed_at_the_terminal_are_entered_lines) {
+  temporary_folder folder;
+  const piped_run run = run_typed(folder.path(), "OUT.BAS\n", "goto\n10\nsystem\n");
+  EXPECT_EQ(run.status, 0);
+  const auto file = read_file_bytes(folder.path() / "OUT.BAS");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->substr(file->size() - 11), "Goto  10 \r\n");
+}
+
+}  // namespace
+}  // namespace tarvik
