@@ -1,5 +1,7 @@
 #include "support/files/open_failures.h"
 
+#include <csignal>
+
 #include "support/errors/run_time_error.h"
 
 namespace tarvik {
@@ -114,7 +116,11 @@ int create_error(host_failure failure, file_mode mode) {
 }
 
 [[noreturn]] void raise_transfer_error(host_failure failure, bool on_device) {
-  if (failure == host_failure::interrupted) signal_end(the_host_files().interrupting_signal());
+  if (failure == host_failure::interrupted) {
+    const int signal_number = the_host_files().interrupting_signal();
+    if (signal_number == SIGINT) break_end();  // the user broke off a transfer that would not end
+    signal_end(signal_number);
+  }
   raise_error(transfer_error(failure, on_device));
 }
 

@@ -62,7 +62,8 @@ class host_files {
   virtual host_failure truncate_here(host_handle handle) = 0;
   virtual host_failure close(host_handle handle) = 0;
   virtual bool is_character_device(host_handle handle) = 0;
-  // The signal behind an `interrupted` transfer.
+  // The signal behind an `interrupted` transfer; SIGINT when the user typed
+  // the break key.
   virtual int interrupting_signal() { return 0; }
 
   // The first ordinary file (no directory, no hidden file) in the directory of

@@ -46,6 +46,9 @@ class keyboard {
   virtual key read_key() = 0;
   virtual bool key_waiting() = 0;
   virtual void discard_typed_ahead() = 0;
+  // Ctrl-C (or Ctrl-Break) typed and not yet read, looked for without
+  // taking any key: a long file transfer asks this to let the user break off.
+  virtual bool break_waiting() { return false; }
 
   // Line input, for standard input that is not a terminal: each call gives the
   // next line (without its line end), or nothing when the input has ended.

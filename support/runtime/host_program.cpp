@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/console/console.h"
 #include "support/platform/host/line_input.h"
 #include "support/platform/host/plain_output.h"
 #include "support/platform/host/posix_files.h"
@@ -40,6 +41,8 @@ int run_on_host(std::string_view module_name, void (*body)()) {
     auto shown = std::make_unique<terminal_display>(*terminal);
     if (stdin_is_console) {
       keys = std::make_unique<terminal_keyboard>(*terminal, [d = shown.get()] { d->refresh(); });
+      files.watch_for_break(STDIN_FILENO, [k = keys.get()] { return k->break_waiting(); },
+                            [] { present_screen(); });
     }
     screen_out = std::move(shown);
   } else {

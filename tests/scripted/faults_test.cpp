@@ -158,6 +158,18 @@ TEST(faults, a_pipe_that_keeps_the_include_waiting_ends_on_sigterm) {
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
 }
 
+TEST(faults, a_device_that_never_ends_its_data_ends_on_sigterm) {
+  folder here;
+  std::filesystem::create_symlink("/dev/zero", here.path() / "LIB.TVK");
+  child_process child(TARVGEN_PATH, here, {});
+  child.send("OUT.BAS\ncls\ninclude\nLIB.TVK\n");
+  child.close_input();
+  ASSERT_EQ(child.wait(300), -1) << "the include should still read";
+  child.signal(SIGTERM);
+  EXPECT_EQ(child.wait(5000), 128 + SIGTERM);
+  EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+}
+
 TEST(faults, sigterm_and_sighup_at_a_prompt_end_with_128_plus_the_signal) {
   for (int number : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(number);

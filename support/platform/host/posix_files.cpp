@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <memory>
 #include <optional>
 
@@ -147,7 +149,8 @@ host_failure posix_files::find_file(std::string_view path, std::string& host_pat
 
 // Opening a pipe that has no writer would wait for one, so every open is
 // made without waiting (a pipe without a reader then fails at once as an
-// unknown unit), and transfers wait again from then on.
+// unknown unit). Pipes and devices stay so: their transfers wait in poll(),
+// where a signal or the break key can end the wait.
 host_failure posix_files::open(std::string_view path, host_access access, host_handle& handle) {
   std::optional<std::vector<std::string>> components = components_of(path);
   if (!components) return host_failure::path_not_found;
@@ -179,16 +182,7 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     ::close(descriptor);
     return host_failure::access_denied;
   }
-  // Waiting or not makes no difference to an ordinary file.
-  if (!S_ISREG(status.st_mode)) {
-    int current = fcntl(descriptor, F_GETFL);
-    if (current < 0 || fcntl(descriptor, F_SETFL, current & ~O_NONBLOCK) < 0) {
-      host_failure failure = failure_of_errno(errno, posix_call::open);
-      ::close(descriptor);
-      return failure;
-    }
-  }
-  facts_[descriptor] = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false};
+  facts_[descriptor] = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false, false};
   handle = descriptor;
   return host_failure::none;
 }
@@ -208,18 +202,54 @@ host_failure posix_files::create(std::string_view path) {
   return host_failure::none;
 }
 
+void posix_files::watch_for_break(int watched_fd, std::function<bool()> break_typed,
+                                  std::function<void()> show_screen) {
+  watched_fd_ = watched_fd;
+  break_typed_ = std::move(break_typed);
+  show_screen_ = std::move(show_screen);
+}
+
+// Whether a signal or the break key ends the transfer on `handle`. Asked
+// for pipes and devices only: an ordinary file never keeps a transfer waiting.
+host_failure posix_files::broken_off(host_handle handle) {
+  auto known = facts_.find(handle);
+  if (known == facts_.end() || S_ISREG(known->second.type)) return host_failure::none;
+  if (!known->second.screen_shown && show_screen_) {
+    known->second.screen_shown = true;
+    show_screen_();
+  }
+  if (int number = recorded_signal(); number != 0) {
+    interrupted_by_ = number;
+    return host_failure::interrupted;
+  }
+  if (break_typed_ && break_typed_()) {
+    interrupted_by_ = SIGINT;
+    return host_failure::interrupted;
+  }
+  return host_failure::none;
+}
+
+// A pipe or device has nothing for us yet: wait for it, a signal, or a key.
+void posix_files::wait_for(host_handle handle, short events) {
+  pollfd fds[3] = {{handle, events, 0}, {signal_wake_fd(), POLLIN, 0}, {watched_fd_, POLLIN, 0}};
+  if (::poll(fds, watched_fd_ >= 0 ? 3 : 2, -1) > 0 && (fds[1].revents & POLLIN)) drain_signal_wake();
+}
+
 host_failure posix_files::read(host_handle handle, char* bytes, std::size_t count,
                                std::size_t& done) {
   done = 0;
   for (;;) {
+    if (host_failure failure = broken_off(handle); failure != host_failure::none) return failure;
     ssize_t got = ::read(handle, bytes, count);
     if (got >= 0) {
       done = static_cast<std::size_t>(got);
       return host_failure::none;
     }
-    if (errno != EINTR) return failure_of_errno(errno, posix_call::transfer);
-    // A pipe or device may keep a read waiting: SIGTERM and SIGHUP end it.
-    if (recorded_signal() != 0) return host_failure::interrupted;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      wait_for(handle, POLLIN);
+    } else if (errno != EINTR) {
+      return failure_of_errno(errno, posix_call::transfer);
+    }
   }
 }
 
@@ -228,10 +258,14 @@ host_failure posix_files::write(host_handle handle, const char* bytes, std::size
   done = 0;
   if (auto known = facts_.find(handle); known != facts_.end()) known->second.written = true;
   while (done < count) {
+    if (host_failure failure = broken_off(handle); failure != host_failure::none) return failure;
     ssize_t put = ::write(handle, bytes + done, count - done);
     if (put < 0) {
-      if (errno == EINTR && recorded_signal() != 0) return host_failure::interrupted;
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        wait_for(handle, POLLOUT);
+        continue;
+      }
       return failure_of_errno(errno, posix_call::transfer);
     }
     if (put == 0) return host_failure::disk_full;
@@ -285,7 +319,7 @@ bool posix_files::is_character_device(host_handle handle) {
   return S_ISCHR(type) || S_ISFIFO(type) || S_ISSOCK(type);
 }
 
-int posix_files::interrupting_signal() { return recorded_signal(); }
+int posix_files::interrupting_signal() { return interrupted_by_; }
 
 std::string posix_files::first_match(std::string_view pattern) {
   std::optional<std::vector<std::string>> components = components_of(pattern);

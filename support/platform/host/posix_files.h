@@ -5,6 +5,7 @@
 // found case-insensitively (an exact match first); a created file gets the
 // name as the path spells it. Names are CP437 on the drive side and UTF-8 on
 // the host; file contents are bytes and never converted.
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
@@ -36,6 +37,13 @@ class posix_files : public host_files {
   bool is_character_device(host_handle handle) override;
   int interrupting_signal() override;
 
+  // A transfer on a pipe or device may wait, or run on without end as
+  // /dev/zero does. Before it first does, `show_screen` brings the screen up
+  // to date; while it lasts, `break_typed` is asked whether the user broke
+  // off, and `watched_fd` (the keyboard's terminal) wakes the wait when typed on.
+  void watch_for_break(int watched_fd, std::function<bool()> break_typed,
+                       std::function<void()> show_screen);
+
   std::string first_match(std::string_view pattern) override;
 
  private:
@@ -50,8 +58,16 @@ class posix_files : public host_files {
     mode_t type;
     std::uint64_t size_at_open;
     bool written;
+    bool screen_shown;
   };
   std::unordered_map<host_handle, handle_facts> facts_;
+  int watched_fd_ = -1;
+  std::function<bool()> break_typed_;
+  std::function<void()> show_screen_;
+  int interrupted_by_ = 0;
+
+  host_failure broken_off(host_handle handle);
+  void wait_for(host_handle handle, short events);
 };
 
 }  // namespace tarvik

@@ -449,4 +449,11 @@ void key_decoder::settle() {
   }
 }
 
+bool key_decoder::holds_character(std::uint8_t code) const {
+  for (const key& k : ready_) {
+    if (k.kind == key_kind::character && k.code == code) return true;
+  }
+  return false;
+}
+
 }  // namespace tarvik

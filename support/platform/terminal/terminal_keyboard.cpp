@@ -34,6 +34,11 @@ bool terminal_keyboard::key_waiting() {
   return decoder_.holds_input() || terminal_.gone();
 }
 
+bool terminal_keyboard::break_waiting() {
+  if (terminal_.readable()) read_available();
+  return decoder_.holds_character(3);
+}
+
 void terminal_keyboard::discard_typed_ahead() {
   terminal_.discard_input();
   decoder_.reset();

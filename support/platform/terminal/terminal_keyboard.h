@@ -21,6 +21,7 @@ class terminal_keyboard : public keyboard {
   key read_key() override;
   bool key_waiting() override;
   void discard_typed_ahead() override;
+  bool break_waiting() override;
 
  private:
   void read_available();

@@ -1,0 +1,73 @@
+// An include of a pipe that never ends its data, or of a device that never
+// stops giving it: Ctrl-C at the terminal breaks it off, as it would a line.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "end_to_end/harness.h"
+
+namespace tarvik {
+namespace {
+
+using namespace testing;
+
+bool shows_anywhere(const emulator& screen, const std::string& text) {
+  for (int row = 1; row <= screen.rows(); ++row) {
+    if (screen.row_text(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Starts the include of LIB.TVK, lets it hang, breaks it off with Ctrl-C.
+void expect_break_off(const temporary_folder& folder) {
+  terminal_session session{TARVGEN_PATH, folder.path()};
+  ASSERT_TRUE(session.wait_for_text(4, "File name?"));
+  session.type("OUT.BAS");
+  session.press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(session.wait_for_text(1, " "));
+  for (const char* line : {"cls", "include", "LIB.TVK"}) {
+    session.type(line);
+    session.press(VTERM_KEY_ENTER);
+  }
+  ASSERT_TRUE(session.wait_for_text(3, "Include which file? ? LIB.TVK"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_FALSE(session.wait_exit(std::chrono::milliseconds(10))) << "the include should still run";
+  session.press_character('c', VTERM_MOD_CTRL);
+  ASSERT_TRUE(session.wait_until([](const emulator& s) { return shows_anywhere(s, "Hit any key"); }))
+      << session.output();
+  EXPECT_EQ(session.screen().row_text(4).substr(0, 7), "*Break*");
+  // Keys typed during the key wait's pause are dropped: wait it out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  session.type("k");
+  const auto end = session.wait_exit();
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->status, 0);
+  EXPECT_TRUE(same_modes(session.modes(), session.initial_modes()));
+  const auto file = read_file_bytes(folder.path() / "OUT.BAS");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->substr(file->size() - 5), "cls\r\n");
+}
+
+TEST(break_off, an_include_waiting_on_a_silent_pipe) {
+  temporary_folder folder;
+  const auto fifo = folder.path() / "LIB.TVK";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // holds it open, writes nothing
+  ASSERT_GE(writer, 0);
+  expect_break_off(folder);
+  ::close(writer);
+}
+
+TEST(break_off, an_include_of_a_device_without_end) {
+  temporary_folder folder;
+  std::filesystem::create_symlink("/dev/zero", folder.path() / "LIB.TVK");
+  expect_break_off(folder);
+}
+
+}  // namespace
+}  // namespace tarvik
