@@ -22,11 +22,13 @@ void select_file_output(int file_number) {
   select_output_number(file_number);
 }
 
-// A device drops the end-of-file mark: it would end the data for a reader.
+// No end-of-file mark is ever written: it would end the data for a reader,
+// and the next append would write over it and the lines behind it, so a
+// Ctrl-Z typed into a reply would cost the lines already in the file.
 void write_file_text(std::string_view text) {
   file_channel& channel = selected_output();
   for (char byte : text) {
-    if (channel.is_device && byte == end_of_file_mark) continue;
+    if (byte == end_of_file_mark) continue;
     put_byte(channel, byte);
   }
 }

@@ -25,8 +25,4 @@ std::string search_path(std::string_view pattern, host_files& host);
 // Whether two full paths name the same file: "\" and "/" are the same separator.
 bool same_path(std::string_view a, std::string_view b);
 
-// The file search's path: wildcards allowed, no devices, and "*.*" appended
-// when the last component is empty.
-std::string search_path(std::string_view pattern, host_files& host);
-
 }  // namespace tarvik

@@ -83,6 +83,9 @@ TEST(generator, replies_are_taken_by_the_input_item_rules) {
       {"/-\n\n  -/  \n", "'\r\n'-/\r\n", ""},
       {"/-\ncls\nsystem\n-/ x\n-//\n-/\n", "'cls\r\n'system\r\n'-/ x\r\n'-//\r\n'-/\r\n", ""},
       {"/-\n-/\n/-\na\n-/\n", "'-/\r\n'a\r\n'-/\r\n", ""},
+      // A Ctrl-Z typed into a reply is not written: the next append would
+      // write over it and the lines behind it.
+      {"var\nx = 1 \x1a comment\ncls\n", "x = 1  comment\r\ncls\r\n", ""},
   };
   for (const command_case& c : cases) {
     SCOPED_TRACE(c.input);

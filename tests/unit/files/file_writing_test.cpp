@@ -29,18 +29,21 @@ TEST_F(file_writing, texts_numbers_and_line_ends) {
   end_file_line();
   close_files();
   EXPECT_EQ(contents("OUT.TXT"),
-            "ab 3 \r\n\r\n" + std::string(300, 'x') + "\r\n-.5 \x1a\x80\xff\r\n");
+            "ab 3 \r\n\r\n" + std::string(300, 'x') + "\r\n-.5 \x80\xff\r\n");
 }
 
-TEST_F(file_writing, every_byte_value_is_written_unchanged) {
+// Every byte but the end-of-file mark, which is never written.
+TEST_F(file_writing, every_byte_value_but_ctrl_z_is_written_unchanged) {
   std::string all;
   for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
+  std::string written = all;
+  written.erase(26, 1);
   open_file("bytes.bin", 1, file_mode::output);
   select_file_output(1);
   write_file_text(all);
   write_file_text(all);
   close_files();
-  EXPECT_EQ(contents("BYTES.BIN"), all + all);
+  EXPECT_EQ(contents("BYTES.BIN"), written + written);
 }
 
 // The old contents go with the first write-out, not at the open.
