@@ -136,6 +136,14 @@ TEST(generator, input_that_ends_early_keeps_every_line) {
   EXPECT_NE(result.output.find("\nInput past end of file in module tarvgen at address "), std::string::npos);
 }
 
+TEST(generator, an_input_line_longer_than_255_keeps_its_first_255) {
+  folder here;
+  const std::string reply(1000000, 'a');
+  auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\nvar\n" + reply + "\r\nvar\n" + std::string(255, 'b') + "\r\nsystem\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(after_header(here.read("OUT.BAS")), std::string(255, 'a') + "\r\n" + std::string(255, 'b') + "\r\n");
+}
+
 TEST(generator, a_line_without_its_final_line_feed_still_counts) {
   folder here;
   auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\r\ncls\r\nsystem");

@@ -1,5 +1,6 @@
 #include "support/platform/host/line_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 
@@ -28,23 +29,33 @@ bool line_input::fill() {
   }
 }
 
+// Only the start of a line is kept (the entered line holds 255 characters;
+// one more tells a carriage return of the line end from the line's own), so
+// that input without line feeds costs neither memory nor time without end.
 std::optional<std::string> line_input::read_line() {
+  constexpr std::size_t kept = 256;
+  std::string line;
+  bool cut = false;
+  bool started = false;
+  auto finished = [&] {
+    if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  };
   for (;;) {
-    std::size_t feed = buffer_.find('\n', next_);
+    const std::size_t feed = buffer_.find('\n', next_);
+    const std::size_t end = feed == std::string::npos ? buffer_.size() : feed;
+    if (end > next_) started = true;
+    const std::size_t room = kept - line.size();
+    line.append(buffer_, next_, std::min(room, end - next_));
+    cut = cut || end - next_ > room;
+    next_ = end;
     if (feed != std::string::npos) {
-      std::string line = buffer_.substr(next_, feed - next_);
-      next_ = feed + 1;
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
+      ++next_;
+      return finished();
     }
     if (!fill()) {
       // A last line without its line feed still counts.
-      if (next_ < buffer_.size() && recorded_signal() == 0) {
-        std::string line = buffer_.substr(next_);
-        next_ = buffer_.size();
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return line;
-      }
+      if (started && recorded_signal() == 0) return finished();
       return std::nullopt;
     }
   }
