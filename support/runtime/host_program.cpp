@@ -1,6 +1,8 @@
 #include "support/runtime/host_program.h"
 
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +21,27 @@
 
 namespace tarvik {
 
+namespace {
+
+// A standard stream that was closed at start would be taken by the next
+// descriptor opened (the signal pipe, a file): give it /dev/null instead, so
+// that closed input reads as ended input.
+void fill_closed_standard_streams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null >= 0 && null != fd) {
+        ::dup2(null, fd);
+        ::close(null);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 int run_on_host(std::string_view module_name, void (*body)()) {
+  fill_closed_standard_streams();
   const bool stdin_is_console = ::isatty(STDIN_FILENO) == 1;
   const bool stdout_is_console = ::isatty(STDOUT_FILENO) == 1;
 

@@ -170,6 +170,14 @@ TEST(faults, a_device_that_never_ends_its_data_ends_on_sigterm) {
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
 }
 
+TEST(faults, a_closed_standard_input_reads_as_ended_input) {
+  folder here;
+  auto result = run_binary(TARVGEN_PATH, here, "", {.input_closed = true});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("File name?\nInput past end of file in module tarvgen"), std::string::npos)
+      << result.output;
+}
+
 TEST(faults, sigterm_and_sighup_at_a_prompt_end_with_128_plus_the_signal) {
   for (int number : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(number);

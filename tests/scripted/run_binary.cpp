@@ -55,6 +55,7 @@ namespace {
     }
   }
   if (::chdir(where.path().c_str()) != 0) ::_exit(126);
+  if (limits.input_closed) ::close(STDIN_FILENO);
   ::execl(program, program, static_cast<char*>(nullptr));
   ::_exit(127);
 }

@@ -30,6 +30,7 @@ class folder {
 struct run_limits {
   long file_size_limit = -1;  // bytes a file may grow to (RLIMIT_FSIZE), -1: none
   bool as_nobody = false;     // run as an unprivileged user when started as root
+  bool input_closed = false;  // start with no standard input at all
 };
 
 run_result run_binary(const char* program, const folder& where, std::string_view input,
