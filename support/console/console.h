@@ -19,6 +19,9 @@ struct console_state {
   int background = 0;
   std::uint8_t text_attribute = 0x07;
   bool function_key_labels = false;  // row 25 shows the key labels (Ctrl-T)
+  // Noted at start: whether the standard input and output are the console.
+  bool stdin_is_console = false;
+  bool stdout_is_console = false;
 };
 
 // The devices the console works through; set by run_program and by tests.

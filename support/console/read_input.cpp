@@ -43,7 +43,9 @@ std::string take_entered_line() {
   std::optional<std::string> line = keys.read_line();
   if (!line) {
     if (int signal_number = keys.pending_signal()) {
-      if (signal_number == SIGINT) break_end();  // Ctrl-C in the terminal's own line mode
+      // Ctrl-C typed at a terminal in its own line mode is the break key;
+      // from anywhere else SIGINT ends the program as the other signals do.
+      if (signal_number == SIGINT && the_console().stdin_is_console) break_end();
       signal_end(signal_number);
     }
     raise_error(62);

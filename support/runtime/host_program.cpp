@@ -72,10 +72,7 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   }
   // Lines from a file or pipe; also from a terminal whose output goes
   // elsewhere, in the terminal's own line mode, which echoes what is typed.
-  if (!keys) {
-    keys = std::make_unique<line_input>(STDIN_FILENO);
-    if (stdin_is_console) record_interrupts();
-  }
+  if (!keys) keys = std::make_unique<line_input>(STDIN_FILENO);
 
   const int status = run_program(module_name,
                                  {*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console},

@@ -44,6 +44,8 @@ int run_program(std::string_view module_name, const program_devices& devices, vo
   use_console_devices(devices.screen_out, devices.keys, devices.clock);
   use_host_files(devices.files);
   reset_console_colours();
+  the_console().stdin_is_console = devices.stdin_is_console;
+  the_console().stdout_is_console = devices.stdout_is_console;
   reset_open_file_table();
 
   program_end ending;
@@ -88,7 +90,7 @@ int run_program(std::string_view module_name, const program_devices& devices, vo
     }
   }
 
-  if (current_error && devices.stdin_is_console && devices.stdout_is_console) {
+  if (current_error && the_console().stdin_is_console && the_console().stdout_is_console) {
     if (int signal_number = key_wait()) status = 128 + signal_number;
   }
   console_state& console = the_console();

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <termios.h>
 #include <thread>
 
 #include "end_to_end/harness.h"
@@ -88,6 +89,70 @@ TEST(redirected_output, lines_typed_at_the_terminal_are_entered_lines) {
   const auto file = read_file_bytes(folder.path() / "OUT.BAS");
   ASSERT_TRUE(file);
   EXPECT_EQ(file->substr(file->size() - 11), "Goto  10 \r\n");
+}
+
+// A script piped in, the screen on a terminal: the terminal's Ctrl-C still
+// stops the program, which closes its file and puts the terminal back.
+TEST(redirected_input, ctrl_c_at_the_terminal_stops_a_script_that_runs_on) {
+  temporary_folder folder;
+  int master = -1;
+  int slave = -1;
+  int input[2];
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(::pipe(input), 0);
+  termios before{};
+  ::tcgetattr(slave, &before);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(input[0], STDIN_FILENO);
+    ::dup2(slave, STDOUT_FILENO);
+    ::close(master);
+    ::close(input[1]);
+    if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+    ::execl(TARVGEN_PATH, TARVGEN_PATH, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  ::fcntl(input[1], F_SETFL, O_NONBLOCK);
+  std::string commands = "OUT.BAS\n";
+  for (int i = 0; i < 200; ++i) commands += "cls\n";
+  [[maybe_unused]] ssize_t sent = ::write(input[1], commands.data(), commands.size());
+  // Keep the script coming while the screen is drained, then type Ctrl-C.
+  char chunk[4096];
+  for (int i = 0; i < 40; ++i) {
+    sent = ::write(input[1], "cls\n", 4);
+    pollfd fd{master, POLLIN, 0};
+    while (::poll(&fd, 1, 5) > 0 && ::read(master, chunk, sizeof chunk) > 0) {
+    }
+  }
+  sent = ::write(master, "\x03", 1);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 500 && ended == 0; ++i) {
+    sent = ::write(input[1], "cls\n", 4);
+    pollfd fd{master, POLLIN, 0};
+    while (::poll(&fd, 1, 10) > 0 && ::read(master, chunk, sizeof chunk) > 0) {
+    }
+    ended = ::waitpid(child, &status, WNOHANG);
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_NE(ended, 0) << "still running after Ctrl-C";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+  termios after{};
+  ::tcgetattr(slave, &after);
+  EXPECT_TRUE(same_modes(before, after));
+  const auto file = read_file_bytes(folder.path() / "OUT.BAS");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->substr(file->size() - 5), "cls\r\n");
+  ::close(input[1]);
+  ::close(master);
+  ::close(slave);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ bool line_input::fill() {
 // that input without line feeds costs neither memory nor time without end.
 std::optional<std::string> line_input::read_line() {
   constexpr std::size_t kept = 256;
+  // A signal ends the run at the next line even while lines keep coming.
+  if (recorded_signal() != 0) return std::nullopt;
   std::string line;
   bool cut = false;
   bool started = false;

@@ -13,8 +13,7 @@ namespace {
 volatile std::sig_atomic_t ending_signal = 0;
 volatile std::sig_atomic_t resized = 0;
 int wake_pipe[2] = {-1, -1};
-struct sigaction old_hup, old_term, old_winch, old_pipe, old_file_size, old_interrupt;
-bool interrupts_recorded = false;
+struct sigaction old_hup, old_term, old_interrupt, old_quit, old_winch, old_pipe, old_file_size;
 bool installed = false;
 
 extern "C" void record_signal(int number) {
@@ -42,6 +41,8 @@ void install_signal_recording() {
   action.sa_flags = 0;  // no SA_RESTART: a blocked read returns with EINTR
   sigaction(SIGHUP, &action, &old_hup);
   sigaction(SIGTERM, &action, &old_term);
+  sigaction(SIGINT, &action, &old_interrupt);
+  sigaction(SIGQUIT, &action, &old_quit);
   sigaction(SIGWINCH, &action, &old_winch);
   // A reader that went away, or a file-size limit, is a failed write to
   // report (the plain output drops it; a file gets "Disk full"), not a death.
@@ -53,20 +54,12 @@ void install_signal_recording() {
   installed = true;
 }
 
-void record_interrupts() {
-  struct sigaction action {};
-  action.sa_handler = record_signal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &old_interrupt);
-  interrupts_recorded = true;
-}
-
 void restore_signal_handling() {
-  if (interrupts_recorded) sigaction(SIGINT, &old_interrupt, nullptr);
-  interrupts_recorded = false;
   if (!installed) return;
   sigaction(SIGHUP, &old_hup, nullptr);
   sigaction(SIGTERM, &old_term, nullptr);
+  sigaction(SIGINT, &old_interrupt, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
   sigaction(SIGWINCH, &old_winch, nullptr);
   sigaction(SIGPIPE, &old_pipe, nullptr);
   sigaction(SIGXFSZ, &old_file_size, nullptr);

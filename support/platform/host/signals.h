@@ -1,18 +1,15 @@
 #pragma once
-// SIGHUP, SIGTERM and SIGWINCH are only recorded by their handlers; the
-// program acts on them where it waits, and a self-pipe wakes a blocked
-// poll(). SIGPIPE and SIGXFSZ are ignored, so that such writes fail instead.
+// SIGHUP, SIGTERM, SIGINT, SIGQUIT and SIGWINCH are only recorded by their
+// handlers; the program acts on them where it waits, and a self-pipe wakes a
+// blocked poll(). SIGPIPE and SIGXFSZ are ignored, so that such writes fail instead.
 namespace tarvik {
 
 // Installs the recording handlers (without SA_RESTART) and keeps the old ones.
 void install_signal_recording();
-// Also records SIGINT: a terminal read in its own line mode delivers Ctrl-C
-// that way, and it is the break key there.
-void record_interrupts();
 // Puts back the handlers found at start.
 void restore_signal_handling();
 
-// SIGHUP, SIGTERM (or SIGINT once recorded), the first that arrived, or 0.
+// SIGHUP, SIGTERM, SIGINT or SIGQUIT, the first that arrived, or 0.
 int recorded_signal();
 // Whether the terminal was resized since the last call.
 bool take_resize();

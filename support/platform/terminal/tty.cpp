@@ -30,6 +30,9 @@ bool tty::enter_raw_mode() {
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  // When the keys come from elsewhere (a script), the terminal only shows the
+  // screen: its Ctrl-C and Ctrl-\ must still stop the program.
+  if (fd != input_fd_) raw.c_lflag |= saved_.c_lflag & ISIG;
   // The line speed, parity and character size stay as they are: a terminal
   // emulator ignores them, and a serial line needs its own.
   int result;

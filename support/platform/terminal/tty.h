@@ -30,7 +30,8 @@ class tty {
   // is not one): no echo, no line editing, no signal keys (Ctrl-C, Ctrl-Z,
   // Ctrl-\ arrive as bytes), no flow control (Ctrl-S, Ctrl-Q too), no CR-to-LF,
   // and no output processing (the renderer's bytes go out unchanged, so a LF
-  // is a LF). The exact former mode is kept. False when neither is a terminal.
+  // is a LF). On the output terminal alone the signal keys stay as they were.
+  // The exact former mode is kept. False when neither is a terminal.
   bool enter_raw_mode();
   // Puts back the mode found by enter_raw_mode, once; waits for the output to
   // drain first so that the last frame is shown in raw mode.
