@@ -1,5 +1,8 @@
 #include "support/platform/terminal/terminal_display.h"
 
+#include <algorithm>
+
+#include "support/platform/cp437.h"
 #include "support/platform/host/signals.h"
 
 namespace tarvik {
@@ -33,10 +36,31 @@ void terminal_display::show(const text_screen& screen) {
   if (!bytes.empty()) terminal_.write_all(bytes);
 }
 
+void terminal_display::text_written(std::string_view text) {
+  if (!claimed_) before_claim_ += cp437_to_utf8(text, true);
+}
+
+void terminal_display::line_ended() {
+  if (!claimed_) before_claim_ += "\r\n";  // output processing is off
+}
+
 void terminal_display::present(text_screen& screen) {
   if (restored_) {
     screen.changes.clear();
     return;
+  }
+  if (!claimed_) {
+    const bool cleared = std::any_of(screen.changes.begin(), screen.changes.end(), [](const screen_change& c) {
+      return c.what == screen_change::kind::clear;
+    });
+    if (!cleared) {
+      if (!before_claim_.empty()) terminal_.write_all(before_claim_);
+      before_claim_.clear();
+      screen.changes.clear();
+      return;
+    }
+    claimed_ = true;
+    before_claim_.clear();
   }
   check_size();
   show(screen);
@@ -45,7 +69,7 @@ void terminal_display::present(text_screen& screen) {
 }
 
 void terminal_display::refresh() {
-  if (restored_ || last_screen_ == nullptr) return;
+  if (restored_ || !claimed_ || last_screen_ == nullptr) return;
   if (check_size()) show(*last_screen_);
 }
 
@@ -56,7 +80,11 @@ void terminal_display::bell() {
 void terminal_display::restore(text_screen& screen) {
   if (restored_) return;
   check_size();
-  terminal_.write_all(too_small_ ? renderer::reset_modes() : renderer_.finish(screen));
+  if (!claimed_) {
+    terminal_.write_all(before_claim_ + renderer::reset_modes());
+  } else {
+    terminal_.write_all(too_small_ ? renderer::reset_modes() : renderer_.finish(screen));
+  }
   screen.changes.clear();
   terminal_.restore_mode();
   restored_ = true;
