@@ -93,9 +93,8 @@ int run_program(std::string_view module_name, const program_devices& devices, vo
   if (current_error && the_console().stdin_is_console && the_console().stdout_is_console) {
     if (int signal_number = key_wait()) status = 128 + signal_number;
   }
-  console_state& console = the_console();
-  present_screen();
-  devices.screen_out.restore(console.screen);
+  // The display shows the last screen itself as it puts the terminal back.
+  devices.screen_out.restore(the_console().screen);
   return status;
 }
 
