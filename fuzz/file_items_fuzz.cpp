@@ -28,7 +28,8 @@ constexpr char end_of_file_mark = 26;
 // buffers sees them. A read gives its text, or the error it ends with.
 class reference_reader {
  public:
-  explicit reference_reader(std::string_view data) : data_(data.substr(0, data.find(end_of_file_mark))) {}
+  explicit reference_reader(std::string_view data)
+      : data_(data.substr(0, data.find(end_of_file_mark))) {}
 
   struct result {
     std::string text;
@@ -78,7 +79,9 @@ class reference_reader {
       if (c != 0) collected += c;
     }
     collected.erase(0, collected.find_first_not_of(" \t\n"));
-    if (collected.size() > static_cast<std::size_t>(longest_text)) return {{}, illegal_function_call};
+    if (collected.size() > static_cast<std::size_t>(longest_text)) {
+      return {{}, illegal_function_call};
+    }
     if (!collected.empty() && collected.front() == '"') {
       const std::size_t closing = collected.find('"', 1);
       return {collected.substr(1, closing == std::string::npos ? std::string::npos : closing - 1)};
@@ -135,7 +138,8 @@ reference_reader::result read_through_layer(bool as_line) {
 void check_pass(memory_host_files& host, const std::string& data, std::uint8_t turns) {
   reference_reader reference(data);
   open_file("data.txt", 1, file_mode::input);
-  const std::string_view before_mark = std::string_view(data).substr(0, data.find(end_of_file_mark));
+  const std::string_view before_mark =
+      std::string_view(data).substr(0, data.find(end_of_file_mark));
   std::size_t reads = 0;
   int last_error = 0;
   std::uint32_t choice = turns * 2654435761u + 1;
@@ -154,7 +158,9 @@ void check_pass(memory_host_files& host, const std::string& data, std::uint8_t t
       last_error = got.error;
       break;
     }
-    if (got.text.size() > static_cast<std::size_t>(longest_text)) fail(what + " longer than a text");
+    if (got.text.size() > static_cast<std::size_t>(longest_text)) {
+      fail(what + " longer than a text");
+    }
     if (got.text.find('\0') != std::string::npos) fail(what + " holds a NUL");
     if (got.text.find(end_of_file_mark) != std::string::npos) fail(what + " holds a Ctrl-Z");
     if (got.text != expected.text) {
@@ -181,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tarvik::fuzz;
   if (size == 0) return 0;
   const std::uint8_t setting = data[0];
-  static constexpr std::size_t largest_reads[8] = {memory_host_files::any_size, 1, 2, 3, 7, 100, 511, 513};
+  static constexpr std::size_t largest_reads[8] = {
+      memory_host_files::any_size, 1, 2, 3, 7, 100, 511, 513};
   static constexpr int repeats[4] = {1, 1, 3, 12};
 
   const std::string once(reinterpret_cast<const char*>(data + 1), size - 1);

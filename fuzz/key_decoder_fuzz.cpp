@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 using time_point = key_decoder::clock::time_point;
 using milliseconds = std::chrono::milliseconds;
 
-constexpr milliseconds pauses[16] = {0ms,  0ms,  1ms,  10ms, 25ms,  40ms,  49ms,   50ms,
+constexpr milliseconds pauses[16] = {0ms,  0ms,  1ms,  10ms,  25ms,  40ms,  49ms,   50ms,
                                      51ms, 60ms, 99ms, 100ms, 101ms, 500ms, 5000ms, 49ms};
 
 std::string describe(const key& k) {
@@ -33,14 +33,18 @@ std::string describe(const key& k) {
 
 void check_key(const key& k) {
   if (k.kind == key_kind::character) {
-    if (k.extended != extended_key::none) fail("a character key with an extended part " + describe(k));
+    if (k.extended != extended_key::none) {
+      fail("a character key with an extended part " + describe(k));
+    }
     return;
   }
   if (k.kind != key_kind::extended) fail("a key of a kind the decoder never makes " + describe(k));
   if (k.extended <= extended_key::none || k.extended > extended_key::other) {
     fail("an unknown extended key " + describe(k));
   }
-  if (k.extended != extended_key::alt && k.code != 0) fail("an extended key with a code " + describe(k));
+  if (k.extended != extended_key::alt && k.code != 0) {
+    fail("an extended key with a code " + describe(k));
+  }
 }
 
 // Keys taken out of a decoder, checked one by one.
@@ -57,7 +61,8 @@ void require_same(const std::vector<key>& a, const std::vector<key>& b, const ch
   if (a == b) return;
   std::string text = std::string("chunked and byte-wise decoding differ ") + when + ":";
   for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    text += "\n  " + (i < a.size() ? describe(a[i]) : "-") + "  " + (i < b.size() ? describe(b[i]) : "-");
+    text += "\n  " + (i < a.size() ? describe(a[i]) : "-") + "  " +
+            (i < b.size() ? describe(b[i]) : "-");
   }
   fail(text);
 }
@@ -90,7 +95,8 @@ void run(byte_reader& input) {
     all_bytes += bytes;
     chunked.feed(bytes, now);
     for (char byte : bytes) bytewise.feed(std::string_view(&byte, 1), now);
-    if (!bytes.empty() && chunked.next_deadline() && *chunked.next_deadline() != now + key_decoder::default_escape_timeout) {
+    if (!bytes.empty() && chunked.next_deadline() &&
+        *chunked.next_deadline() != now + key_decoder::default_escape_timeout) {
       fail("the deadline is not the timeout after the last byte");
     }
     // Polling now and then: one key after odd headers, all after even ones.

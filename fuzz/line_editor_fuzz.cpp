@@ -40,9 +40,13 @@ long index_of(line_start start, int scrolls, int row, int column) {
 class watching_display : public testing::memory_display {
  public:
   void present(text_screen& screen) override {
-    for (const screen_change& change : screen.changes) scrolls += change.what == screen_change::kind::scroll_up;
+    for (const screen_change& change : screen.changes) {
+      scrolls += change.what == screen_change::kind::scroll_up;
+    }
     if (editing) {
-      if (screen.cursor == cursor_shape::hidden) fail("the cursor is hidden while a key is awaited");
+      if (screen.cursor == cursor_shape::hidden) {
+        fail("the cursor is hidden while a key is awaited");
+      }
       if (screen.cursor_row < 1 || screen.cursor_row > scroll_rows) {
         fail("the cursor waits on row " + std::to_string(screen.cursor_row));
       }
@@ -67,31 +71,34 @@ void script_keys(byte_reader& input, testing::scripted_keyboard& keys) {
   while (!input.empty()) {
     const std::uint8_t b = input.byte();
     switch (b >> 5) {
-      case 0: case 1: case 2: case 3:
-        keys.press(key::character(input.byte()));
-        break;
+      case 0:
+      case 1:
+      case 2:
+      case 3: keys.press(key::character(input.byte())); break;
       case 4: {
-        const auto e = static_cast<extended_key>(input.byte() % (static_cast<int>(extended_key::other) + 1));
+        const auto e =
+            static_cast<extended_key>(input.byte() % (static_cast<int>(extended_key::other) + 1));
         keys.press(key::special(e, e == extended_key::alt ? input.byte() : 0));
         break;
       }
-      case 5:
-        keys.pause();
-        break;
+      case 5: keys.pause(); break;
       case 6:
-        if ((b & 31) == 0) keys.press(key{key_kind::ctrl_break});
-        else if ((b & 31) == 1) keys.press(key{key_kind::signal, 15});
-        else keys.press(key::character(13));
+        if ((b & 31) == 0) {
+          keys.press(key{key_kind::ctrl_break});
+        } else if ((b & 31) == 1) {
+          keys.press(key{key_kind::signal, 15});
+        } else {
+          keys.press(key::character(13));
+        }
         break;
-      default:
-        keys.type(input.take((b & 31) + 1));
-        break;
+      default: keys.type(input.take((b & 31) + 1)); break;
     }
   }
 }
 
 // The screen as it stood when the line began, seen after `scrolls` scrolls.
-cell before_scrolls(const text_screen& before, int scrolls, int row, int column, std::uint8_t blank) {
+cell before_scrolls(const text_screen& before, int scrolls, int row, int column,
+                    std::uint8_t blank) {
   if (row + scrolls > scroll_rows) return cell{' ', blank};
   return before.at(row + scrolls, column);
 }
@@ -99,7 +106,9 @@ cell before_scrolls(const text_screen& before, int scrolls, int row, int column,
 void check_line(const std::string& line, const text_screen& before, line_start start, int scrolls,
                 long last_index) {
   if (line.size() > line_limit) fail("a line of " + std::to_string(line.size()) + " characters");
-  if (last_index > static_cast<long>(line.size())) fail("Enter came with the cursor behind the line");
+  if (last_index > static_cast<long>(line.size())) {
+    fail("Enter came with the cursor behind the line");
+  }
   if (start.row - scrolls < 1) fail("the line's start scrolled off the screen");
   const std::uint8_t colours = the_console().text_attribute;
   const text_screen& now = the_console().screen;
@@ -110,7 +119,9 @@ void check_line(const std::string& line, const text_screen& before, line_start s
       const cell old = before_scrolls(before, scrolls, row, column, colours);
       const char* wrong = nullptr;
       if (index >= 0 && index < static_cast<long>(line.size())) {
-        if (!(shown_cell == cell{static_cast<std::uint8_t>(line[index]), colours})) wrong = "the line is not shown";
+        if (!(shown_cell == cell{static_cast<std::uint8_t>(line[index]), colours})) {
+          wrong = "the line is not shown";
+        }
       } else if (index >= 0 && index < static_cast<long>(line_limit) + 1) {
         if (!(shown_cell == old) && !(shown_cell == cell{' ', colours})) {
           wrong = "neither a blank nor the old cell behind the line";

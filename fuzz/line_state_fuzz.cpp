@@ -77,10 +77,19 @@ void run(byte_reader& input) {
         if (accepted && state.edit_position % 8 != 0) fail("a tab stops between the stops");
         accepted = true;  // a tab cut short still types the blanks that fit
         break;
-      case 4: move_left(state); moves_only = true; break;
+      case 4:
+        move_left(state);
+        moves_only = true;
+        break;
       case 5: accepted = move_right(state); break;
-      case 6: move_home(state); moves_only = true; break;
-      case 7: move_end(state); moves_only = true; break;
+      case 6:
+        move_home(state);
+        moves_only = true;
+        break;
+      case 7:
+        move_end(state);
+        moves_only = true;
+        break;
       case 8:
         word_left(state);
         moves_only = true;
@@ -95,7 +104,10 @@ void run(byte_reader& input) {
         break;
       case 10: delete_to_end(state); break;
       case 11: erase_line(state); break;
-      default: state.insert_mode = !state.insert_mode; before.insert_mode = state.insert_mode; break;
+      default:
+        state.insert_mode = !state.insert_mode;
+        before.insert_mode = state.insert_mode;
+        break;
     }
     check_step(before, state, accepted, operation, moves_only);
   }

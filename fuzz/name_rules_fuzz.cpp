@@ -1,9 +1,10 @@
 // Any typed name through the name rules, with and without device names and
-// wildcards, and as the file search's pattern. A path that comes out is
-// short enough, upper case, made of allowed characters in components of at
-// most eight plus three with no "." or "..", and the rules leave it as it
-// is when it is typed again. A name that is refused is refused with 64, 68
-// or 80, and 80 only for the pipe device.
+// wildcards, and as the file search's pattern. A path that comes out starts
+// with an existing drive and its root, is at most 129 characters (a search
+// path may have "*.*" beyond that), is upper case, made of allowed characters
+// in components of at most eight plus three with no "." or "..", and the
+// rules leave it as it is when it is typed again. A refused name is refused
+// with 64, 68 or 80; 68 only for a drive or a device, 80 only for the pipe.
 //
 // The first input byte chooses the setting: bits 0-1 the options (or the
 // search path), bits 2-4 the current directories; the rest is the name.
@@ -37,7 +38,9 @@ std::string upper(std::string_view text) {
   return out;
 }
 
-bool names_pipe(std::string_view name) { return name.size() >= 5 && name[4] == ':' && upper(name.substr(0, 4)) == "PIPE"; }
+bool names_pipe(std::string_view name) {
+  return name.size() >= 5 && name[4] == ':' && upper(name.substr(0, 4)) == "PIPE";
+}
 
 bool names_device(std::string_view name) {
   static constexpr std::string_view devices[] = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
@@ -54,11 +57,15 @@ void check_component(std::string_view component, const std::string& path) {
   if (component == "." || component == "..") fail("a dot component in " + shown(path));
   const std::size_t dot = component.find('.');
   const std::size_t name_length = dot == std::string_view::npos ? component.size() : dot;
-  if (name_length == 0 && !component.empty()) fail("a component that begins with a dot in " + shown(path));
+  if (name_length == 0 && !component.empty()) {
+    fail("a component that begins with a dot in " + shown(path));
+  }
   if (name_length > 8) fail("a name part longer than eight in " + shown(path));
   if (dot != std::string_view::npos) {
     const std::string_view extension = component.substr(dot + 1);
-    if (extension.find('.') != std::string_view::npos) fail("two dots in a component of " + shown(path));
+    if (extension.find('.') != std::string_view::npos) {
+      fail("two dots in a component of " + shown(path));
+    }
     if (extension.size() > 3) fail("an extension longer than three in " + shown(path));
   }
 }
@@ -109,7 +116,8 @@ void check_name(memory_host_files& host, std::string_view name, int choice) {
   const bool wildcards = as_search || options.allow_wildcards;
   const bool devices = !as_search && options.recognise_devices;
   auto make = [&](std::string_view typed) {
-    return apply([&] { return as_search ? search_path(typed, host) : full_path(typed, host, options); });
+    return apply(
+        [&] { return as_search ? search_path(typed, host) : full_path(typed, host, options); });
   };
 
   const outcome first = make(name);
@@ -136,7 +144,8 @@ void check_name(memory_host_files& host, std::string_view name, int choice) {
     });
     completed = plain.error == 0 && is_separator(plain.path.back());
     if (plain.error != 0 || first.path != plain.path + (completed ? "*.*" : "")) {
-      fail("search path " + shown(first.path) + " is not the full path of " + shown(name) + " completed");
+      fail("search path " + shown(first.path) + " is not the full path of " + shown(name) +
+           " completed");
     }
   }
   check_path(first.path, wildcards, completed);
@@ -159,12 +168,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tarvik::fuzz;
   if (size == 0) return 0;
   static const char* const directories[] = {
-      "", "LIBS", "A\\B", "SRC\\LONGNAME.EXT",
+      "",
+      "LIBS",
+      "A\\B",
+      "SRC\\LONGNAME.EXT",
       "DIR1\\DIR2\\DIR3\\DIR4\\DIR5\\DIR6\\DIR7\\DIR8\\DIR9\\DIR10\\DIR11\\DIR12\\DIR13\\DIR14\\"
       "DIR15\\DIR16\\DIR17\\DIR18\\DIR19\\DIR2",
       "ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK\\"
       "ABCDEFGH.IJK\\ABCDEFGH.IJK\\ABCDEFGH.IJK",
-      "X", "Y\\Z"};
+      "X",
+      "Y\\Z"};
   memory_host_files host;
   host.directory_of_c = directories[(data[0] >> 2) & 7];
   host.directory_of_d = directories[((data[0] >> 2) + 3) & 7];

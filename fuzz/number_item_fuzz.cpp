@@ -46,7 +46,9 @@ void check_item(const std::string& line) {
   const std::string text = number_text(item.value);
   if (text.size() < 2 || text.size() > 13) fail("number text " + shown(text) + " of bad length");
   if (text[0] != ' ' && text[0] != '-') fail("number text " + shown(text) + " without a sign");
-  if ((text[0] == '-') != (item.value < 0.0f)) fail("number text " + shown(text) + " of wrong sign");
+  if ((text[0] == '-') != (item.value < 0.0f)) {
+    fail("number text " + shown(text) + " of wrong sign");
+  }
 
   const number_item_result again = number_item(text);
   if (again.overflow || again.terminator != end_of_line) {
@@ -60,8 +62,7 @@ void check_item(const std::string& line) {
   // A leading sign is its own: "-" before a number negates it.
   if (!line.empty() && ((line[0] >= '0' && line[0] <= '9') || line[0] == '.')) {
     const number_item_result negated = number_item("-" + line);
-    if (negated.overflow || negated.terminator != item.terminator ||
-        negated.value != -item.value) {
+    if (negated.overflow || negated.terminator != item.terminator || negated.value != -item.value) {
       fail("\"-\" before " + shown(line) + " does not negate it");
     }
   }

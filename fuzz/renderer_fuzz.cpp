@@ -25,7 +25,8 @@ int ansi_index(int pc_colour) {
   return ansi[pc_colour & 7] + (pc_colour & 8);
 }
 
-void require_cells_shown(const emulator& terminal, const text_screen& screen, const std::string& when) {
+void require_cells_shown(const emulator& terminal, const text_screen& screen,
+                         const std::string& when) {
   for (int row = 1; row <= screen_rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       const cell& wanted = screen.at(row, column);
@@ -55,13 +56,15 @@ void require_cells_shown(const emulator& terminal, const text_screen& screen, co
 void require_shown(const emulator& terminal, const text_screen& screen, int frame) {
   const std::string when = " after frame " + std::to_string(frame);
   require_cells_shown(terminal, screen, when);
-  if (terminal.cursor_visible() != (screen.cursor != cursor_shape::hidden)) fail("cursor visibility" + when);
+  if (terminal.cursor_visible() != (screen.cursor != cursor_shape::hidden)) {
+    fail("cursor visibility" + when);
+  }
   if (screen.cursor == cursor_shape::hidden) return;
   if (terminal.cursor_row() != screen.cursor_row ||
       terminal.cursor_column() != std::min(screen.cursor_column, screen_columns)) {
     fail("cursor at " + std::to_string(terminal.cursor_row()) + "," +
-         std::to_string(terminal.cursor_column()) + " instead of " + std::to_string(screen.cursor_row) +
-         "," + std::to_string(screen.cursor_column) + when);
+         std::to_string(terminal.cursor_column()) + " instead of " +
+         std::to_string(screen.cursor_row) + "," + std::to_string(screen.cursor_column) + when);
   }
   const int shape = screen.cursor == cursor_shape::underline ? VTERM_PROP_CURSORSHAPE_UNDERLINE
                                                              : VTERM_PROP_CURSORSHAPE_BLOCK;
@@ -77,9 +80,11 @@ std::uint8_t attribute(byte_reader& input) {
 }
 
 void scroll_window(text_screen& screen, std::uint8_t blank) {
-  std::copy(screen.cells.begin() + screen_columns, screen.cells.begin() + scroll_rows * screen_columns,
-            screen.cells.begin());
-  for (int column = 1; column <= screen_columns; ++column) screen.at(scroll_rows, column) = {' ', blank};
+  std::copy(screen.cells.begin() + screen_columns,
+            screen.cells.begin() + scroll_rows * screen_columns, screen.cells.begin());
+  for (int column = 1; column <= screen_columns; ++column) {
+    screen.at(scroll_rows, column) = {' ', blank};
+  }
   screen.changes.push_back({screen_change::kind::scroll_up, blank});
 }
 
@@ -108,7 +113,9 @@ void run(byte_reader& input) {
         for (int n = input.pick(1, 30); n > 0; --n) scroll_window(screen, blank);
         break;
       }
-      case 2: case 3: case 4: {  // a printed run, wrapping at the row's end
+      case 2:
+      case 3:
+      case 4: {  // a printed run, wrapping at the row's end
         const std::uint8_t colours = attribute(input);
         int row = input.pick(1, screen_rows);
         int column = input.pick(1, screen_columns);
@@ -129,7 +136,8 @@ void run(byte_reader& input) {
         screen.at(row, column) = {character, input.byte()};
         break;
       }
-      case 6: case 7: {
+      case 6:
+      case 7: {
         static constexpr cursor_shape shapes[] = {cursor_shape::hidden, cursor_shape::underline,
                                                   cursor_shape::half_block};
         screen.cursor = shapes[input.byte() % 3];
@@ -140,9 +148,7 @@ void run(byte_reader& input) {
       case 8:
         if (input.byte() < 16) painter.invalidate();  // as after a resize
         break;
-      default:
-        render();
-        break;
+      default: render(); break;
     }
   }
   render();

@@ -28,7 +28,9 @@ void check_item(const std::string& line) {
     if (line.compare(start + 1, value.size(), value) != 0) {
       fail("quoted value " + shown(value) + " is not what follows the quote in " + shown(line));
     }
-    if (value.find('"') != std::string::npos) fail("a quote inside the quoted value of " + shown(line));
+    if (value.find('"') != std::string::npos) {
+      fail("a quote inside the quoted value of " + shown(line));
+    }
     if (t != end_of_line && is_leading_blank(static_cast<char>(t))) {
       fail("a blank as terminator for " + shown(line));
     }
@@ -49,7 +51,9 @@ void check_item(const std::string& line) {
     fail("the terminator of " + shown(line) + " is not its first comma or its end");
   }
   if (value.find(',') != std::string::npos) fail("a comma in the value of " + shown(line));
-  if (!value.empty() && value.back() == ' ') fail("a trailing blank in the value of " + shown(line));
+  if (!value.empty() && value.back() == ' ') {
+    fail("a trailing blank in the value of " + shown(line));
+  }
   if (!value.empty() && is_leading_blank(value.front())) {
     fail("a leading blank in the value of " + shown(line));
   }
