@@ -38,13 +38,15 @@ deps:
 
 SANITIZE_DIR ?= build-sanitize
 
-# Every test, then every test again under the sanitizers (any report fails).
+# Every test, then every test again under the sanitizers (any report fails),
+# then each fuzz target for a few seconds on its corpus.
 test: deps build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=ON -DTARVIK_BENCHMARKS=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	sh fuzz/run_corpus.sh build-fuzz 3
 
 install: build
 	cmake --install $(BUILD_DIR)
