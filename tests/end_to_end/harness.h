@@ -13,6 +13,7 @@
 #include <termios.h>
 
 #include "end_to_end/emulator.h"
+#include "fakes/temp_folder.h"
 
 namespace tarvik::testing {
 
@@ -86,18 +87,8 @@ class terminal_session {
 // Equal in every flag and control character that a program may change.
 bool same_modes(const termios& a, const termios& b);
 
-// A fresh empty folder, removed with everything in it at the end.
-class temporary_folder {
- public:
-  temporary_folder();
-  ~temporary_folder();
-  temporary_folder(const temporary_folder&) = delete;
-  temporary_folder& operator=(const temporary_folder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+using temporary_folder = temp_folder;
 
- private:
-  std::filesystem::path path_;
-};
 
 // The bytes of a file; nothing when it cannot be read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& file);

@@ -6,26 +6,10 @@
 #include "fakes/fixed_clock.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
+#include "fakes/temp_folder.h"
 #include "support/platform/text_screen.h"
 
 namespace tarvik::testing {
-
-// A fresh folder that is removed again; drive C: of the program run in it.
-class temp_folder {
- public:
-  temp_folder();
-  ~temp_folder();
-  temp_folder(const temp_folder&) = delete;
-  temp_folder& operator=(const temp_folder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, std::string_view bytes) const;
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 struct program_result {
   int status = -1;

@@ -2,6 +2,8 @@
 // Runs a real program with its standard input and output on pipes, in a
 // fresh folder, and gives back what it wrote and how it ended.
 #include <filesystem>
+
+#include "fakes/temp_folder.h"
 #include <string>
 #include <sys/types.h>
 
@@ -12,20 +14,7 @@ struct run_result {
   std::string output;
 };
 
-class folder {
- public:
-  folder();
-  ~folder();
-  folder(const folder&) = delete;
-  folder& operator=(const folder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, std::string_view bytes) const;
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
+using folder = tarvik::testing::temp_folder;
 
 struct run_limits {
   long file_size_limit = -1;  // bytes a file may grow to (RLIMIT_FSIZE), -1: none
