@@ -10,6 +10,18 @@
 
 namespace tarvik::testing {
 
+// Palette indexes as a terminal shows the PC colours: ANSI orders red before
+// blue, so PC 1 blue is 4, PC 4 red is 1, PC 12 light red is 9, PC 14 yellow 11.
+namespace palette {
+inline constexpr int black = 0;
+inline constexpr int red = 1;
+inline constexpr int blue = 4;
+inline constexpr int light_red = 9;
+inline constexpr int light_green = 10;
+inline constexpr int yellow = 11;
+inline constexpr int light_magenta = 13;
+}  // namespace palette
+
 class emulator {
  public:
   explicit emulator(int rows = 25, int columns = 80);

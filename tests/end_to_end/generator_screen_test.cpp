@@ -14,10 +14,7 @@ namespace {
 
 using namespace testing;
 
-// Palette indexes as a terminal shows the PC colours.
-constexpr int red = 1;
-constexpr int blue = 4;
-constexpr int light_green = 10;
+using namespace palette;
 
 std::string trimmed_row(const emulator& screen, int row) {
   std::string text = screen.row_text(row);

@@ -17,13 +17,7 @@ namespace {
 
 using namespace testing;
 
-// Palette indexes as a terminal shows the PC colours (ANSI orders red before
-// blue): PC 1 blue is 4, PC 10 light green stays 10, PC 12 light red is 9,
-// PC 13 light magenta stays 13.
-constexpr int blue = 4;
-constexpr int light_green = 10;
-constexpr int light_red = 9;
-constexpr int light_magenta = 13;
+using namespace palette;
 
 // Generous, for a loaded machine running a sanitizer build.
 constexpr auto patience = 30s;

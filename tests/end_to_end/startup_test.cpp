@@ -12,10 +12,7 @@ namespace {
 
 using namespace testing;
 
-// Palette indexes as a terminal shows the PC colours.
-constexpr int black = 0;
-constexpr int blue = 4;
-constexpr int yellow = 11;
+using namespace palette;
 
 bool whole_screen_blue_and_empty(const emulator& screen) {
   for (int row = 1; row <= 25; ++row) {
