@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run shelf test deps install clean package screenshots
+.PHONY: all build programs examples-copy run shelf test deps install clean package screenshots
 
 all: build
 
@@ -10,13 +10,26 @@ build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The generator, started in the example folder (drive C: is that folder).
-run: build
-	cd examples && ../$(BUILD_DIR)/bin/tarvgen
+# Only the two programs, in the same build folder as `make test` uses: its
+# settings stay as they are, the tests are just not built yet.
+programs:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarvgen tarvshelf
 
-# The librarian, started in the example folder.
-shelf: build
-	cd examples && ../$(BUILD_DIR)/bin/tarvshelf
+# A working copy of examples/ inside the build folder, made once: the
+# programs write there, so the checkout stays clean, and a second run goes
+# on with the files of the first.
+EXAMPLES_DIR = $(BUILD_DIR)/examples
+examples-copy:
+	@test -d $(EXAMPLES_DIR) || { rm -rf $(EXAMPLES_DIR).new && mkdir -p $(BUILD_DIR) && cp -R examples $(EXAMPLES_DIR).new && mv $(EXAMPLES_DIR).new $(EXAMPLES_DIR); }
+
+# The generator, started in that copy (drive C: is that folder).
+run: programs examples-copy
+	cd $(EXAMPLES_DIR) && $(abspath $(BUILD_DIR))/bin/tarvgen
+
+# The librarian, started there too.
+shelf: programs examples-copy
+	cd $(EXAMPLES_DIR) && $(abspath $(BUILD_DIR))/bin/tarvshelf
 
 # The README's pictures, taken from the programs' real screens in a scratch
 # folder with the example files (the generator shows no clock-drawn number).
