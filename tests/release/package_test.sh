@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package that cpack makes from the build carries the right
-# control fields and files, and both programs run from it: the librarian
-# records a library and the generator includes it.
+# control fields and files, lintian finds no error or warning in it, and
+# both programs run from it: the librarian records a library and the
+# generator includes it.
 # Arguments: the build folder, the project version.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -10,6 +11,8 @@ build=$1
 version=$2
 need_program cpack cmake
 need_program dpkg-deb dpkg
+need_program lintian lintian
+need_program dpkg-parsechangelog dpkg-dev
 new_work_folder
 
 cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1 ||
@@ -27,7 +30,7 @@ expect_field() {
 }
 expect_field Package tarvik
 expect_field Version "$version"
-expect_field Maintainer "Tarvik kit developers <tarvik@localhost>"
+expect_field Maintainer "Tarvik kit developers <tarvik@example.org>"
 expect_field Section devel
 expect_field Architecture "$(dpkg --print-architecture)"
 depends=$(field Depends)
@@ -47,12 +50,25 @@ dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 for file in usr/bin/tarvgen usr/bin/tarvshelf; do
   [[ -x $root/$file ]] || fail "/$file is not in the package as a program"
 done
-# Debian wants the manual pages gzipped.
+# Debian wants the manual pages and the changelog gzipped, the copyright
+# file plain.
 for file in usr/share/man/man1/tarvgen.1.gz usr/share/man/man1/tarvshelf.1.gz \
   usr/share/doc/tarvik/README.md usr/share/doc/tarvik/examples/tvk.txt \
-  usr/share/doc/tarvik/examples/HELLO.TVK usr/share/doc/tarvik/examples/walkthrough.txt; do
+  usr/share/doc/tarvik/examples/HELLO.TVK usr/share/doc/tarvik/examples/walkthrough.txt \
+  usr/share/doc/tarvik/copyright usr/share/doc/tarvik/changelog.gz \
+  usr/share/doc/tarvik/docs/images/tarvgen.svg usr/share/doc/tarvik/docs/images/tarvshelf.svg; do
   [[ -f $root/$file ]] || fail "/$file is not in the package"
 done
+gzip -dc "$root/usr/share/doc/tarvik/changelog.gz" >"$work/changelog" || fail "changelog.gz is no gzip file"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1) ||
+  fail "dpkg-parsechangelog cannot read the changelog: $changelog_version"
+[[ $changelog_version == "$version" ]] ||
+  fail "the changelog's latest entry is version $changelog_version, the package $version"
+
+# Every error and warning lintian knows of (information tags are allowed).
+status=0
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 || status=$?
+[[ $status == 0 ]] || fail "lintian complains (status $status):"$'\n'"$(cat "$work/lintian.log")"
 
 # Scripted runs of the packaged programs, each in a folder of its own.
 header_is_right() {
