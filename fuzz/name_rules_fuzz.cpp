@@ -20,9 +20,9 @@
 namespace tarvik::fuzz {
 namespace {
 
-constexpr int bad_file_name = 64;
-constexpr int device_unavailable = 68;
-constexpr int feature_removed = 80;
+constexpr int bad_file_name = error_number(run_time_error::bad_file_name);
+constexpr int device_unavailable = error_number(run_time_error::device_unavailable);
+constexpr int feature_removed = error_number(run_time_error::feature_removed);
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 

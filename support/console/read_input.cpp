@@ -48,7 +48,7 @@ std::string take_entered_line() {
       if (signal_number == SIGINT && the_console().stdin_is_console) break_end();
       signal_end(signal_number);
     }
-    raise_error(62);
+    raise_error(run_time_error::input_past_end_of_file);
   }
   if (line->size() > longest_entered_line) line->resize(longest_entered_line);
   write_text(*line);

@@ -133,7 +133,7 @@ key next_key(std::optional<key>& lookahead) {
     k = the_keyboard().read_key();
   }
   if (k.kind == key_kind::signal) signal_end(k.code);
-  if (k.kind == key_kind::end_of_input) raise_error(62);
+  if (k.kind == key_kind::end_of_input) raise_error(run_time_error::input_past_end_of_file);
   return k;
 }
 
