@@ -1,9 +1,9 @@
-#include "support/console/read_input.h"
+#include "support/input/read_input.h"
 
 #include <csignal>
 
 #include "support/console/console.h"
-#include "support/console/input_items.h"
+#include "support/input/input_items.h"
 #include "support/errors/run_time_error.h"
 #include "support/line_editor/edit_line.h"
 #include "support/platform/keyboard.h"
