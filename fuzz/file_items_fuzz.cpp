@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "memory_host_files.h"
+#include "fakes/memory_host_files.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 
 namespace tarvik::fuzz {
 namespace {
+
+using testing::memory_host_files;
 
 constexpr int input_past_end = error_number(run_time_error::input_past_end_of_file);
 constexpr int illegal_function_call = error_number(run_time_error::illegal_function_call);

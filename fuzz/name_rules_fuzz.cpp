@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "memory_host_files.h"
+#include "fakes/memory_host_files.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/name_rules.h"
 
 namespace tarvik::fuzz {
 namespace {
+
+using testing::memory_host_files;
 
 constexpr int bad_file_name = error_number(run_time_error::bad_file_name);
 constexpr int device_unavailable = error_number(run_time_error::device_unavailable);
