@@ -1,11 +1,10 @@
 // Cost of reading a large file item by item and line by line.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fakes/temp_folder.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 #include "support/platform/host/posix_files.h"
@@ -17,10 +16,7 @@ namespace {
 class large_file {
  public:
   large_file() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    folder_ = pattern;
-    std::ofstream out(folder_ / "BIG.TXT", std::ios::binary);
+    std::ofstream out(folder_.path() / "BIG.TXT", std::ios::binary);
     const char* lines[] = {"print \"Hello world\"\r\n", "  for i = 1 to 10  \r\n", "color 14, 1\r\n",
                            "\"a, quoted item\" , next\r\n", "\r\n"};
     for (std::size_t written = 0; written < (1u << 20);) {
@@ -30,11 +26,10 @@ class large_file {
       }
     }
   }
-  ~large_file() { std::filesystem::remove_all(folder_); }
-  std::string folder() const { return folder_.string(); }
+  std::string folder() const { return folder_.path().string(); }
 
  private:
-  std::filesystem::path folder_;
+  testing::temp_folder folder_;
 };
 
 template <typename Read>

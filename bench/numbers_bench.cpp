@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/console/input_items.h"
+#include "support/input/input_items.h"
 #include "support/console/number_text.h"
 
 namespace tarvik {

@@ -88,12 +88,7 @@ class marked_run {
   }
 
   void require_cursor(int row, int column, const std::string& what) {
-    const bool there = session_.wait_until(
-        [=](const emulator& s) {
-          return s.cursor_visible() && s.cursor_row() == row && s.cursor_column() == column;
-        },
-        20s);
-    if (!there) {
+    if (!session_.wait_for_cursor(row, column, 20s)) {
       std::string rows;
       for (int r = 1; r <= 25; ++r) rows += session_.screen().row_text(r) + "|\n";
       throw std::runtime_error("timed out waiting for " + what + " (cursor at " +
@@ -101,10 +96,7 @@ class marked_run {
                                "); the screen:\n" + rows);
     }
   }
-  void enter(std::string_view line) {
-    session_.type(line);
-    session_.press(VTERM_KEY_ENTER);
-  }
+  void enter(std::string_view line) { session_.enter(line); }
 
   // Ends the program, then reads its trace.
   void finish() {
@@ -146,7 +138,7 @@ class marked_run {
     return script;
   }
 
-  temporary_folder folder_;
+  temp_folder folder_;
   mark start_;
   std::vector<mark> marks_;
   bool traced_ = false;
@@ -322,7 +314,7 @@ void measure_start_up(int runs) {
   std::vector<double> generator, trivial;
   for (int i = 0; i < runs; ++i) {
     {
-      temporary_folder folder;
+      temp_folder folder;
       const auto start = steady::now();
       terminal_session session{"/bin/true", folder.path()};
       siginfo_t info{};
@@ -331,7 +323,7 @@ void measure_start_up(int runs) {
       session.wait_exit();
     }
     {
-      temporary_folder folder;
+      temp_folder folder;
       const auto start = steady::now();
       terminal_session session{TARVGEN_PATH, folder.path()};
       const bool asked = session.wait_until([](const emulator& s) {

@@ -13,15 +13,17 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "memory_host_files.h"
+#include "fakes/memory_host_files.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 
 namespace tarvik::fuzz {
 namespace {
 
-constexpr int input_past_end = 62;
-constexpr int illegal_function_call = 5;
+using testing::memory_host_files;
+
+constexpr int input_past_end = error_number(run_time_error::input_past_end_of_file);
+constexpr int illegal_function_call = error_number(run_time_error::illegal_function_call);
 constexpr char end_of_file_mark = 26;
 
 // The item and line rules over the whole data at once, as a reader without

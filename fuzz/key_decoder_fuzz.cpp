@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/key_text.h"
 #include "fuzz_check.h"
 #include "support/platform/terminal/key_decoder.h"
 
@@ -26,24 +27,21 @@ using milliseconds = std::chrono::milliseconds;
 constexpr milliseconds pauses[16] = {0ms,  0ms,  1ms,  10ms,  25ms,  40ms,  49ms,   50ms,
                                      51ms, 60ms, 99ms, 100ms, 101ms, 500ms, 5000ms, 49ms};
 
-std::string describe(const key& k) {
-  return "{kind " + std::to_string(static_cast<int>(k.kind)) + ", code " + std::to_string(k.code) +
-         ", extended " + std::to_string(static_cast<int>(k.extended)) + "}";
-}
-
 void check_key(const key& k) {
   if (k.kind == key_kind::character) {
     if (k.extended != extended_key::none) {
-      fail("a character key with an extended part " + describe(k));
+      fail("a character key with an extended part " + testing::key_text(k));
     }
     return;
   }
-  if (k.kind != key_kind::extended) fail("a key of a kind the decoder never makes " + describe(k));
+  if (k.kind != key_kind::extended) {
+    fail("a key of a kind the decoder never makes " + testing::key_text(k));
+  }
   if (k.extended <= extended_key::none || k.extended > extended_key::other) {
-    fail("an unknown extended key " + describe(k));
+    fail("an unknown extended key " + testing::key_text(k));
   }
   if (k.extended != extended_key::alt && k.code != 0) {
-    fail("an extended key with a code " + describe(k));
+    fail("an extended key with a code " + testing::key_text(k));
   }
 }
 
@@ -61,8 +59,8 @@ void require_same(const std::vector<key>& a, const std::vector<key>& b, const ch
   if (a == b) return;
   std::string text = std::string("chunked and byte-wise decoding differ ") + when + ":";
   for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    text += "\n  " + (i < a.size() ? describe(a[i]) : "-") + "  " +
-            (i < b.size() ? describe(b[i]) : "-");
+    text += "\n  " + (i < a.size() ? testing::key_text(a[i]) : "-") + "  " +
+            (i < b.size() ? testing::key_text(b[i]) : "-");
   }
   fail(text);
 }
@@ -131,7 +129,9 @@ void check_plain(std::string_view bytes) {
   if (keys.size() != bytes.size()) fail("plain bytes do not give one key each");
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const std::uint8_t code = bytes[i] == 0x7F ? 8 : static_cast<std::uint8_t>(bytes[i]);
-    if (!(keys[i] == key::character(code))) fail("plain byte decoded as " + describe(keys[i]));
+    if (!(keys[i] == key::character(code))) {
+      fail("plain byte decoded as " + testing::key_text(keys[i]));
+    }
   }
 }
 

@@ -13,16 +13,18 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "memory_host_files.h"
+#include "fakes/memory_host_files.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/name_rules.h"
 
 namespace tarvik::fuzz {
 namespace {
 
-constexpr int bad_file_name = 64;
-constexpr int device_unavailable = 68;
-constexpr int feature_removed = 80;
+using testing::memory_host_files;
+
+constexpr int bad_file_name = error_number(run_time_error::bad_file_name);
+constexpr int device_unavailable = error_number(run_time_error::device_unavailable);
+constexpr int feature_removed = error_number(run_time_error::feature_removed);
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "support/console/input_items.h"
+#include "support/input/input_items.h"
 #include "support/console/number_text.h"
 
 namespace tarvik::fuzz {

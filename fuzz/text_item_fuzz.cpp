@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "support/console/input_items.h"
+#include "support/input/input_items.h"
 
 namespace tarvik::fuzz {
 namespace {

@@ -1,7 +1,7 @@
 #include "tarvgen/command_loop.h"
 
 #include "support/console/console.h"
-#include "support/console/read_input.h"
+#include "support/input/read_input.h"
 #include "tarvgen/commands.h"
 #include "tarvgen/keyword_table.h"
 

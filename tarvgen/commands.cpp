@@ -4,7 +4,7 @@
 #include <string>
 
 #include "support/console/console.h"
-#include "support/console/read_input.h"
+#include "support/input/read_input.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 #include "tarvgen/program_state.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/console/console.h"
-#include "support/console/read_input.h"
+#include "support/input/read_input.h"
 #include "support/files/text_files.h"
 #include "support/platform/clock.h"
 #include "tarvgen/command_loop.h"

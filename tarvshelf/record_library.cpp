@@ -1,7 +1,7 @@
 #include "tarvshelf/record_library.h"
 
 #include "support/console/console.h"
-#include "support/console/read_input.h"
+#include "support/input/read_input.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 

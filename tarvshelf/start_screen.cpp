@@ -1,7 +1,7 @@
 #include "tarvshelf/start_screen.h"
 
 #include "support/console/console.h"
-#include "support/console/read_input.h"
+#include "support/input/read_input.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/name_rules.h"
 #include "support/files/text_files.h"
@@ -22,10 +22,10 @@ std::string drive_current_directory(std::string_view spec) {
     } else if (first >= 'A' && first <= 'Z') {
       drive = first;
     } else {
-      raise_error(5);
+      raise_error(run_time_error::illegal_function_call);
     }
   }
-  if (!host.drive_exists(drive)) raise_error(68);
+  if (!host.drive_exists(drive)) raise_error(run_time_error::device_unavailable);
   return std::string(1, drive) + ":\\" + host.current_directory(drive);
 }
 

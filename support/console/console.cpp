@@ -108,7 +108,7 @@ void toggle_function_key_labels() {
 void set_colours(int foreground) { set_colours(foreground, console.background); }
 
 void set_colours(int foreground, int background) {
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raise_error(5);
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raise_error(run_time_error::illegal_function_call);
   console.foreground = foreground;
   console.background = background;
   console.text_attribute = static_cast<std::uint8_t>((foreground % 16) + 16 * (background % 8) +
@@ -117,7 +117,7 @@ void set_colours(int foreground, int background) {
 
 // Mode 0 is the only mode, and the console never leaves it.
 void select_text_screen(int mode) {
-  if (mode != 0) raise_error(5);
+  if (mode != 0) raise_error(run_time_error::illegal_function_call);
 }
 
 void write_text(std::string_view text) {

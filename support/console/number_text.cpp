@@ -88,7 +88,10 @@ std::string number_text(float value) {
     return text + d.substr(0, p) + "." + d.substr(p);
   }
   text.push_back(d[0]);
-  if (n > 1) text += "." + d.substr(1);
+  if (n > 1) {
+    text.push_back('.');
+    text.append(d, 1);
+  }
   return text + "E" + two_digit_exponent(e + n - 1);
 }
 

@@ -1,43 +1,18 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <utility>
 
 #include "support/errors/run_time_error.h"
 
 namespace tarvik {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 22> messages = {{
-    {5, "Illegal function call"},
-    {6, "Overflow"},
-    {14, "Out of string space"},
-    {24, "Device timeout"},
-    {25, "Device fault"},
-    {27, "Out of paper"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {57, "Device I/O error"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {64, "Bad file name"},
-    {67, "Too many files"},
-    {68, "Device unavailable"},
-    {70, "Permission denied"},
-    {71, "Disk not ready"},
-    {72, "Disk-media error"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
-    {80, "Feature removed"},
-}};
 
 }  // namespace
 
 std::string_view error_message(int number) {
-  for (const auto& [known, text] : messages) {
-    if (known == number) return text;
+  for (const auto& [known, text] : error_texts) {
+    if (error_number(known) == number) return text;
   }
   return "Unprintable error";
 }
@@ -60,8 +35,8 @@ std::string error_address(const std::source_location& where) {
   return text;
 }
 
-[[noreturn]] void raise_error(int number, const std::source_location& where) {
-  throw program_end{end_kind::error, number, error_address(where)};
+[[noreturn]] void raise_error(run_time_error error, const std::source_location& where) {
+  throw program_end{end_kind::error, error_number(error), error_address(where)};
 }
 
 [[noreturn]] void end_program() { throw program_end{end_kind::normal, 0, {}}; }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/errors/error_numbers.h"
+
 namespace tarvik {
 
 enum class end_kind { normal, error, break_key, signal };
@@ -17,13 +19,14 @@ struct program_end {
   std::string address;   // "XXXX:XXXX" for an error
 };
 
-// The message of an error number; "Unprintable error" when it has none.
+// The message of an error number; "Unprintable error" when it has none
+// (a number can come from outside the list, as a program end carries it).
 std::string_view error_message(int number);
 
 // A stable address for a place in the program, "XXXX:XXXX".
 std::string error_address(const std::source_location& where);
 
-[[noreturn]] void raise_error(int number,
+[[noreturn]] void raise_error(run_time_error error,
                               const std::source_location& where = std::source_location::current());
 [[noreturn]] void end_program();
 [[noreturn]] void break_end();

@@ -11,8 +11,6 @@
 namespace tarvik {
 namespace {
 
-constexpr int bad_file_name_or_number = 52;
-constexpr int file_already_open = 55;
 constexpr char end_of_file_mark = 26;
 // Append looks for an old end-of-file mark only this far before the end.
 constexpr std::uint64_t mark_search_length = 128;
@@ -29,16 +27,16 @@ host_access access_of(file_mode mode) {
   return host_access::read_write;
 }
 
-[[noreturn]] void close_and_raise(host_files& host, host_handle handle, int error) {
+[[noreturn]] void close_and_raise(host_files& host, host_handle handle, run_time_error error) {
   host.close(handle);
   raise_error(error);
 }
 
 void refuse_second_opening(const std::string& path, int file_number, file_mode mode) {
-  if (find_channel(file_number) != nullptr) raise_error(file_already_open);
+  if (find_channel(file_number) != nullptr) raise_error(run_time_error::file_already_open);
   for (const file_channel& open : channel_table()) {
     bool writing = mode != file_mode::input || open.mode != file_mode::input;
-    if (!open.is_device && writing && same_path(open.path, path)) raise_error(file_already_open);
+    if (!open.is_device && writing && same_path(open.path, path)) raise_error(run_time_error::file_already_open);
   }
 }
 
@@ -55,7 +53,10 @@ host_handle open_for_mode(host_files& host, const std::string& path, file_mode m
   if (failure != host_failure::none && mode == file_mode::append && is_refusal(failure)) {
     host_handle writer = -1;
     host_failure writing = host.open(path, host_access::write, writer);
-    if (writing == host_failure::none) close_and_raise(host, writer, append_cannot_read);
+    // Write access alone is not enough: append needs to read.
+    if (writing == host_failure::none) {
+      close_and_raise(host, writer, run_time_error::path_file_access_error);
+    }
     failure = writing;
   }
   if (failure != host_failure::none) raise_error(open_error(failure, mode));
@@ -90,7 +91,7 @@ host_failure find_append_position(host_files& host, host_handle handle) {
 }  // namespace
 
 void open_file(std::string_view name, int file_number, file_mode mode) {
-  if (file_number < 1 || file_number > 255 || name.empty()) raise_error(bad_file_name_or_number);
+  if (file_number < 1 || file_number > 255 || name.empty()) raise_error(run_time_error::bad_file_name_or_number);
   host_files& host = the_host_files();
   std::string path = full_path(name, host);
   refuse_second_opening(path, file_number, mode);

@@ -8,9 +8,6 @@
 namespace tarvik {
 namespace {
 
-constexpr int illegal_function_call = 5;
-constexpr int out_of_string_space = 14;
-constexpr int input_past_end = 62;
 constexpr char end_of_file_mark = 26;
 constexpr int end_of_data = -1;
 
@@ -49,7 +46,7 @@ bool take_if(file_channel& channel, int byte) {
 // A text holds at most longest_text characters; reading stops there rather
 // than growing without bound.
 void append_to_text(std::string& text, int byte) {
-  if (text.size() >= static_cast<std::size_t>(longest_text)) raise_error(illegal_function_call);
+  if (text.size() >= static_cast<std::size_t>(longest_text)) raise_error(run_time_error::illegal_function_call);
   text += static_cast<char>(byte);
 }
 
@@ -104,7 +101,7 @@ std::string within_string_space(reading read) {
   try {
     return read();
   } catch (const std::bad_alloc&) {
-    raise_error(out_of_string_space);
+    raise_error(run_time_error::out_of_string_space);
   }
 }
 
@@ -112,7 +109,7 @@ std::string within_string_space(reading read) {
 
 void select_file_input(int file_number) {
   file_channel& channel = open_channel(file_number);
-  if (channel.mode != file_mode::input) raise_error(input_past_end);
+  if (channel.mode != file_mode::input) raise_error(run_time_error::input_past_end_of_file);
   select_input_number(file_number);
 }
 
@@ -121,7 +118,7 @@ std::string read_file_item() {
   while (take_if(channel, ' ')) {
   }
   int first = peek_byte(channel);
-  if (first == end_of_data) raise_error(input_past_end);
+  if (first == end_of_data) raise_error(run_time_error::input_past_end_of_file);
   return within_string_space([&] {
     if (first == '"') {
       take_byte(channel);
@@ -137,7 +134,7 @@ void end_file_input() { select_input_number(0); }
 // directly behind it belong to the line.
 std::string read_file_line() {
   file_channel& channel = selected_input();
-  if (peek_byte(channel) == end_of_data) raise_error(input_past_end);
+  if (peek_byte(channel) == end_of_data) raise_error(run_time_error::input_past_end_of_file);
   std::string line = within_string_space([&] {
     std::string text;
     for (int byte = peek_byte(channel); byte != end_of_data; byte = peek_byte(channel)) {

@@ -6,7 +6,6 @@
 namespace tarvik {
 namespace {
 
-constexpr int bad_file_mode = 54;
 constexpr char end_of_file_mark = 26;
 
 void put_byte(file_channel& channel, char byte) {
@@ -18,7 +17,7 @@ void put_byte(file_channel& channel, char byte) {
 
 void select_file_output(int file_number) {
   file_channel& channel = open_channel(file_number);
-  if (channel.mode == file_mode::input) raise_error(bad_file_mode);
+  if (channel.mode == file_mode::input) raise_error(run_time_error::bad_file_mode);
   select_output_number(file_number);
 }
 

@@ -9,9 +9,6 @@
 namespace tarvik {
 namespace {
 
-constexpr int bad_file_name = 64;
-constexpr int device_unavailable = 68;
-constexpr int feature_removed = 80;
 
 constexpr int longest_name_part = 8;
 constexpr int longest_extension = 3;
@@ -38,7 +35,7 @@ void refuse_device(std::string_view name) {
   std::string head;
   for (char c : name.substr(0, 4)) head += upper_case(c);
   if (std::find(devices.begin(), devices.end(), head) == devices.end()) return;
-  raise_error(head == "PIPE" ? feature_removed : device_unavailable);
+  raise_error(head == "PIPE" ? run_time_error::feature_removed : run_time_error::device_unavailable);
 }
 
 // Rule 4, one character at a time, onto a path that already holds the drive,
@@ -56,14 +53,14 @@ class component_builder {
       begin_component();
       return;
     }
-    if (is_forbidden(c, allow_wildcards_)) raise_error(bad_file_name);
+    if (is_forbidden(c, allow_wildcards_)) raise_error(run_time_error::bad_file_name);
     if (path_.size() == start_ && c == '.') {
       dotted_ = true;
     } else if (dotted_) {
       // Only "." and ".." may begin with a dot.
-      if (c != '.' || path_.size() - start_ >= 2) raise_error(bad_file_name);
+      if (c != '.' || path_.size() - start_ >= 2) raise_error(run_time_error::bad_file_name);
     } else if (c == '.') {
-      if (in_extension_) raise_error(bad_file_name);
+      if (in_extension_) raise_error(run_time_error::bad_file_name);
       in_extension_ = true;
     } else if (!in_extension_) {
       if (name_length_ == longest_name_part) {
@@ -89,7 +86,7 @@ class component_builder {
       path_.erase(start_);
     } else if (component == "..") {
       path_.erase(start_);
-      if (start_ <= root_end) raise_error(bad_file_name);
+      if (start_ <= root_end) raise_error(run_time_error::bad_file_name);
       std::size_t previous = path_.find_last_of("\\/", start_ - 2);
       path_.erase(previous + 1);
     }
@@ -119,9 +116,9 @@ std::string full_path(std::string_view name, host_files& host, name_rule_options
 
   char drive = host.current_drive();
   if (name.size() >= 2 && name[1] == ':') {
-    if (!is_letter(name[0])) raise_error(device_unavailable);
+    if (!is_letter(name[0])) raise_error(run_time_error::device_unavailable);
     drive = upper_case(name[0]);
-    if (!host.drive_exists(drive)) raise_error(device_unavailable);
+    if (!host.drive_exists(drive)) raise_error(run_time_error::device_unavailable);
     name.remove_prefix(2);
   }
   std::string path{drive, ':'};
@@ -139,7 +136,7 @@ std::string full_path(std::string_view name, host_files& host, name_rule_options
   for (char c : name) builder.add(c);
   builder.end_component();
 
-  if (path.size() > longest_path) raise_error(bad_file_name);
+  if (path.size() > longest_path) raise_error(run_time_error::bad_file_name);
   return path;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Which run-time error a host failure raises, by what the layer was doing.
-// Every file error number of the layer comes from here.
+// Every file error that a failed host call raises comes from here.
+#include "support/errors/error_numbers.h"
 #include "support/files/text_files.h"
 #include "support/platform/host_files.h"
 
@@ -11,15 +12,12 @@ bool is_refusal(host_failure failure);
 
 // An open with the mode's access failed (not_found of output and append is
 // answered by creating the file first; after that it counts as any failure).
-int open_error(host_failure failure, file_mode mode);
+run_time_error open_error(host_failure failure, file_mode mode);
 // Creating the missing file of an output or append open failed.
-int create_error(host_failure failure, file_mode mode);
-// An append open whose read and write access was refused succeeded with
-// write access alone: append needs to read.
-inline constexpr int append_cannot_read = 75;
+run_time_error create_error(host_failure failure, file_mode mode);
 // A read, write, reposition, cut or close of an open file failed. On a
 // device every refusal is a device error.
-int transfer_error(host_failure failure, bool on_device);
+run_time_error transfer_error(host_failure failure, bool on_device);
 // Raises the error of a failed transfer; a transfer that a SIGTERM or SIGHUP
 // cut short ends the program as that signal does instead.
 [[noreturn]] void raise_transfer_error(host_failure failure, bool on_device);

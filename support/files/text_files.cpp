@@ -11,7 +11,6 @@
 namespace tarvik {
 namespace {
 
-constexpr int bad_file_name_or_number = 52;
 constexpr int lowest_file_number = 1;
 constexpr int highest_file_number = 255;
 
@@ -52,7 +51,7 @@ file_channel* find_channel(int number) {
 file_channel& open_channel(int number) {
   file_channel* channel = nullptr;
   if (number >= lowest_file_number && number <= highest_file_number) channel = find_channel(number);
-  if (channel == nullptr) raise_error(bad_file_name_or_number);
+  if (channel == nullptr) raise_error(run_time_error::bad_file_name_or_number);
   return *channel;
 }
 
@@ -72,12 +71,12 @@ void select_input_number(int number) { input_number = number; }
 // Writes and reads that come without a selection have no file to go to;
 // the screen and the keyboard have operations of their own.
 file_channel& selected_output() {
-  if (output_number == 0) raise_error(bad_file_name_or_number);
+  if (output_number == 0) raise_error(run_time_error::bad_file_name_or_number);
   return open_channel(output_number);
 }
 
 file_channel& selected_input() {
-  if (input_number == 0) raise_error(bad_file_name_or_number);
+  if (input_number == 0) raise_error(run_time_error::bad_file_name_or_number);
   return open_channel(input_number);
 }
 

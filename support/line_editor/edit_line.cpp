@@ -1,6 +1,6 @@
 #include "support/line_editor/edit_line.h"
 
-#include <optional>
+#include <cstdint>
 
 #include "support/console/console.h"
 #include "support/errors/run_time_error.h"
@@ -14,60 +14,97 @@ namespace {
 // go into the line as one run and are drawn once.
 constexpr std::size_t longest_pending_run = 16;
 
+// What a key does to the line.
 enum class action {
-  type, enter, backspace, del, toggle_insert, tab, left, right, home, end,
-  word_left, word_right, delete_to_end, erase, nothing, brk, labels, silent, refuse,
+  type, enter, backspace, delete_here, toggle_insert, tab, left, right, home, end,
+  word_left, word_right, delete_to_end, erase, break_off, labels, ignore, refuse,
 };
 
-// Control codes 0 to 31 by the key they stand for on the keyboard.
-constexpr action control_actions[32] = {
-    action::refuse,        action::type,          action::word_left,     action::brk,
-    action::type,          action::delete_to_end, action::word_right,    action::refuse,
-    action::backspace,     action::tab,           action::nothing,       action::home,
-    action::refuse,        action::enter,         action::end,           action::type,
-    action::type,          action::type,          action::toggle_insert, action::type,
-    action::labels,        action::erase,         action::type,          action::type,
-    action::type,          action::type,          action::type,          action::erase,
-    action::right,         action::left,          action::refuse,        action::refuse,
+// Whether insert mode is still on after the key: moves end it.
+enum class afterwards { keeps_insert, ends_insert };
+
+struct key_row {
+  key pressed;
+  action does;
+  afterwards then;
 };
 
-action action_for(const key& k) {
-  switch (k.kind) {
-    case key_kind::character:
-      return k.code < 32 ? control_actions[k.code] : action::type;
-    case key_kind::ctrl_break:
-      return action::brk;
-    case key_kind::extended:
-      break;
-    default:
-      return action::refuse;
-  }
-  switch (k.extended) {
-    case extended_key::left: return action::left;
-    case extended_key::right: return action::right;
-    case extended_key::home: return action::home;
-    case extended_key::end: return action::end;
-    case extended_key::ins: return action::toggle_insert;
-    case extended_key::del: return action::del;
-    case extended_key::ctrl_left: return action::word_left;
-    case extended_key::ctrl_right: return action::word_right;
-    case extended_key::ctrl_end: return action::delete_to_end;
-    default: break;
-  }
-  if (k.extended >= extended_key::f1 && k.extended <= extended_key::f12) return action::silent;
-  return action::refuse;
+// A control code by the key that gives it with Ctrl: ctrl('B') is code 2.
+constexpr key ctrl(char on_key) {
+  return {key_kind::character, static_cast<std::uint8_t>(on_key - '@'), extended_key::none};
+}
+constexpr key pc_key(extended_key which) { return {key_kind::extended, 0, which}; }
+constexpr key ctrl_break{key_kind::ctrl_break};
+
+// Every key with an action of its own, a control code and the PC key it is
+// the twin of on separate rows. Any other character, control codes among
+// them, is typed; any other key is refused with the bell.
+namespace editing_keys {
+using enum action;
+using enum afterwards;
+constexpr key_row rows[] = {
+    {ctrl('M'), enter, ends_insert},                 // Enter
+    {ctrl('C'), break_off, keeps_insert},
+    {ctrl_break, break_off, keeps_insert},
+    {ctrl('H'), backspace, keeps_insert},            // Backspace
+    {pc_key(extended_key::del), delete_here, keeps_insert},
+    {pc_key(extended_key::ins), toggle_insert, keeps_insert},
+    {ctrl('R'), toggle_insert, keeps_insert},
+    {ctrl('I'), tab, keeps_insert},                  // Tab
+    {pc_key(extended_key::left), left, ends_insert},
+    {ctrl(']'), left, ends_insert},
+    {pc_key(extended_key::right), right, ends_insert},
+    {ctrl('\\'), right, ends_insert},
+    {pc_key(extended_key::home), home, ends_insert},
+    {ctrl('K'), home, ends_insert},
+    {pc_key(extended_key::end), end, ends_insert},
+    {ctrl('N'), end, ends_insert},
+    {pc_key(extended_key::ctrl_left), word_left, ends_insert},
+    {ctrl('B'), word_left, ends_insert},
+    {pc_key(extended_key::ctrl_right), word_right, ends_insert},
+    {ctrl('F'), word_right, ends_insert},
+    {pc_key(extended_key::ctrl_end), delete_to_end, ends_insert},
+    {ctrl('E'), delete_to_end, ends_insert},
+    {ctrl('['), erase, ends_insert},                 // Escape
+    {ctrl('U'), erase, ends_insert},
+    {ctrl('T'), labels, keeps_insert},
+    {ctrl('J'), ignore, ends_insert},                // a line feed: only insert mode ends
+    {pc_key(extended_key::f1), ignore, keeps_insert},
+    {pc_key(extended_key::f2), ignore, keeps_insert},
+    {pc_key(extended_key::f3), ignore, keeps_insert},
+    {pc_key(extended_key::f4), ignore, keeps_insert},
+    {pc_key(extended_key::f5), ignore, keeps_insert},
+    {pc_key(extended_key::f6), ignore, keeps_insert},
+    {pc_key(extended_key::f7), ignore, keeps_insert},
+    {pc_key(extended_key::f8), ignore, keeps_insert},
+    {pc_key(extended_key::f9), ignore, keeps_insert},
+    {pc_key(extended_key::f10), ignore, keeps_insert},
+    {pc_key(extended_key::f11), ignore, keeps_insert},
+    {pc_key(extended_key::f12), ignore, keeps_insert},
+    {ctrl('@'), refuse, keeps_insert},
+    {ctrl('G'), refuse, keeps_insert},
+    {ctrl('L'), refuse, keeps_insert},
+    {ctrl('^'), refuse, keeps_insert},
+    {ctrl('_'), refuse, keeps_insert},
+};
+}  // namespace editing_keys
+
+// The rows of the keys the table does not name.
+constexpr key_row typed{{}, action::type, afterwards::keeps_insert};
+constexpr key_row refused{{}, action::refuse, afterwards::keeps_insert};
+
+// An extended key is known by its name alone: Alt keys carry a character.
+bool is_key(const key& pressed, const key& row_key) {
+  if (pressed.kind != row_key.kind) return false;
+  if (pressed.kind == key_kind::extended) return pressed.extended == row_key.extended;
+  return pressed.code == row_key.code;
 }
 
-// Moves that leave insert mode off afterwards.
-bool ends_insert_mode(action a) {
-  switch (a) {
-    case action::enter: case action::left: case action::right: case action::home:
-    case action::end: case action::word_left: case action::word_right:
-    case action::delete_to_end: case action::erase: case action::nothing:
-      return true;
-    default:
-      return false;
+const key_row& row_for(const key& k) {
+  for (const key_row& row : editing_keys::rows) {
+    if (is_key(k, row.pressed)) return row;
   }
+  return k.kind == key_kind::character ? typed : refused;
 }
 
 class line_echo {
@@ -121,30 +158,36 @@ class line_echo {
   std::size_t shown_ = 0;
 };
 
+// A key that a pending run read but did not take.
+struct held_key {
+  key k;
+  bool held = false;
+};
+
 // The key held back by a pending run, or the next one from the keyboard.
 // Either can be the end of the input or a signal.
-key next_key(std::optional<key>& lookahead) {
+key next_key(held_key& lookahead) {
   key k;
-  if (lookahead) {
-    k = *lookahead;
-    lookahead.reset();
+  if (lookahead.held) {
+    k = lookahead.k;
+    lookahead.held = false;
   } else {
     present_screen();
     k = the_keyboard().read_key();
   }
   if (k.kind == key_kind::signal) signal_end(k.code);
-  if (k.kind == key_kind::end_of_input) raise_error(62);
+  if (k.kind == key_kind::end_of_input) raise_error(run_time_error::input_past_end_of_file);
   return k;
 }
 
 // Collects a run of typed characters that are already waiting.
-std::string pending_run(const key& first, std::optional<key>& lookahead) {
+std::string pending_run(const key& first, held_key& lookahead) {
   std::string run(1, static_cast<char>(first.code));
   keyboard& keys = the_keyboard();
   while (run.size() < longest_pending_run && keys.key_waiting()) {
     key k = keys.read_key();
-    if (action_for(k) != action::type) {
-      lookahead = k;
+    if (row_for(k).does != action::type) {
+      lookahead = {k, true};
       break;
     }
     run += static_cast<char>(k.code);
@@ -157,22 +200,22 @@ std::string pending_run(const key& first, std::optional<key>& lookahead) {
 std::string edit_line() {
   line_state state;
   line_echo echo;
-  std::optional<key> lookahead;
+  held_key lookahead;
   for (;;) {
     set_cursor_shape(state.insert_mode ? cursor_shape::half_block : cursor_shape::underline);
     echo.move_to(state.edit_position);
     const key k = next_key(lookahead);
     set_cursor_shape(cursor_shape::hidden);
-    const action a = action_for(k);
+    const key_row& row = row_for(k);
     bool accepted = true;
-    switch (a) {
+    switch (row.does) {
       case action::type: accepted = type_characters(state, pending_run(k, lookahead)); break;
       case action::enter:
         echo.move_to(state.edit_position);
         echo_entered_line(state.line_buffer);
         return state.line_buffer;
       case action::backspace: delete_left(state); break;
-      case action::del: delete_here(state); break;
+      case action::delete_here: delete_here(state); break;
       case action::toggle_insert: state.insert_mode = !state.insert_mode; break;
       case action::tab: accepted = tab_to_next_stop(state); break;
       case action::left: move_left(state); break;
@@ -183,16 +226,16 @@ std::string edit_line() {
       case action::word_right: word_right(state); break;
       case action::delete_to_end: delete_to_end(state); break;
       case action::erase: erase_line(state); break;
-      case action::brk:
+      case action::break_off:
         echo.move_to(state.line_buffer.size());
         echo_entered_line(state.line_buffer);
         break_end();
       case action::labels: toggle_function_key_labels(); break;
-      case action::nothing: case action::silent: break;
+      case action::ignore: break;
       case action::refuse: accepted = false; break;
     }
     if (!accepted) ring_bell();
-    if (ends_insert_mode(a)) state.insert_mode = false;
+    if (row.then == afterwards::ends_insert) state.insert_mode = false;
     echo.redraw(state);
   }
 }

@@ -19,7 +19,7 @@ std::string trimmed(std::string text) {
 }
 
 TEST(before_first_clear, a_missing_tvk_txt_is_reported_below_what_the_terminal_showed) {
-  temporary_folder folder;
+  temp_folder folder;
   const auto start = folder.path() / "start.sh";
   {
     std::ofstream script(start);

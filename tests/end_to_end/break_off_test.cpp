@@ -23,15 +23,13 @@ bool shows_anywhere(const emulator& screen, const std::string& text) {
 }
 
 // Starts the include of LIB.TVK, lets it hang, breaks it off with Ctrl-C.
-void expect_break_off(const temporary_folder& folder) {
+void expect_break_off(const temp_folder& folder) {
   terminal_session session{TARVGEN_PATH, folder.path()};
   ASSERT_TRUE(session.wait_for_text(4, "File name?"));
-  session.type("OUT.BAS");
-  session.press(VTERM_KEY_ENTER);
+  session.enter("OUT.BAS");
   ASSERT_TRUE(session.wait_for_text(1, " "));
   for (const char* line : {"cls", "include", "LIB.TVK"}) {
-    session.type(line);
-    session.press(VTERM_KEY_ENTER);
+    session.enter(line);
   }
   ASSERT_TRUE(session.wait_for_text(3, "Include which file? ? LIB.TVK"));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -54,7 +52,7 @@ void expect_break_off(const temporary_folder& folder) {
 }
 
 TEST(break_off, an_include_waiting_on_a_silent_pipe) {
-  temporary_folder folder;
+  temp_folder folder;
   const auto fifo = folder.path() / "LIB.TVK";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // holds it open, writes nothing
@@ -64,7 +62,7 @@ TEST(break_off, an_include_waiting_on_a_silent_pipe) {
 }
 
 TEST(break_off, an_include_of_a_device_without_end) {
-  temporary_folder folder;
+  temp_folder folder;
   std::filesystem::create_symlink("/dev/zero", folder.path() / "LIB.TVK");
   expect_break_off(folder);
 }

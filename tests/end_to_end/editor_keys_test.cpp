@@ -117,22 +117,13 @@ class var_prompt {
  public:
   bool start() {
     if (!session.wait_for_text(4, "File name? ")) return false;
-    enter("OUT.BAS");
-    if (!wait_for_cursor(1, 1)) return false;
-    enter("var");
-    return wait_for_cursor(2, 3);
+    session.enter("OUT.BAS");
+    if (!session.wait_for_cursor(1, 1)) return false;
+    session.enter("var");
+    return session.wait_for_cursor(2, 3);
   }
 
   const emulator& screen() const { return session.screen(); }
-  bool wait_for_cursor(int row, int column) {
-    return session.wait_until([&](const emulator& s) {
-      return s.cursor_visible() && s.cursor_row() == row && s.cursor_column() == column;
-    });
-  }
-  void enter(std::string_view line) {
-    session.type(line);
-    session.press(VTERM_KEY_ENTER);
-  }
   void take(const step& s) {
     if (!s.text.empty()) {
       session.type(s.text);
@@ -157,7 +148,7 @@ class var_prompt {
     return second == std::string::npos ? "(no header) " + bytes : bytes.substr(second + 2);
   }
 
-  temporary_folder folder;
+  temp_folder folder;
   terminal_session session{TARVGEN_PATH, folder.path()};
 };
 
@@ -193,7 +184,8 @@ TEST(editor_keys, each_key_on_the_screen_and_in_the_file) {
     EXPECT_EQ(p.screen().bells() - bells_before, c.bells);
 
     p.session.press(VTERM_KEY_ENTER);
-    EXPECT_TRUE(p.wait_for_cursor(3, 1)) << "Enter takes the line wherever the cursor stands";
+    EXPECT_TRUE(p.session.wait_for_cursor(3, 1))
+        << "Enter takes the line wherever the cursor stands";
     EXPECT_EQ(p.file_lines(), std::string(c.line) + "\r\n");
   }
 }
@@ -203,7 +195,7 @@ TEST(editor_keys, function_keys_send_nothing_to_the_terminal) {
   ASSERT_TRUE(p.start()) << p.session.output();
   p.session.type("abc");
   p.session.press(VTERM_KEY_LEFT);
-  ASSERT_TRUE(p.wait_for_cursor(2, 5));
+  ASSERT_TRUE(p.session.wait_for_cursor(2, 5));
   ASSERT_TRUE(p.session.settle());
   const std::size_t bytes_before = p.session.output().size();
   const int bells_before = p.screen().bells();
@@ -213,7 +205,7 @@ TEST(editor_keys, function_keys_send_nothing_to_the_terminal) {
       << "sent: " << p.session.output().substr(bytes_before);
   EXPECT_EQ(p.screen().bells(), bells_before);
   EXPECT_EQ(trimmed_row(p.screen(), 2), "? abc");
-  EXPECT_TRUE(p.wait_for_cursor(2, 5));
+  EXPECT_TRUE(p.session.wait_for_cursor(2, 5));
   // The keys were taken (not left to spoil the line): typing goes on there.
   p.session.type("X");
   EXPECT_TRUE(p.session.wait_until([](const emulator& e) { return trimmed_row(e, 2) == "? abX"; }))

@@ -51,31 +51,22 @@ class generator {
  public:
   bool start() {
     if (!session.wait_for_text(4, "File name? ")) return false;
-    enter("OUT.BAS");
-    if (!wait_for_cursor(1, 1)) return false;
-    enter("cls");
-    if (!wait_for_cursor(2, 1)) return false;
-    enter("var");
-    if (!wait_for_cursor(3, 3)) return false;
-    enter("x = 1");
-    return wait_for_cursor(4, 1);
+    session.enter("OUT.BAS");
+    if (!session.wait_for_cursor(1, 1)) return false;
+    session.enter("cls");
+    if (!session.wait_for_cursor(2, 1)) return false;
+    session.enter("var");
+    if (!session.wait_for_cursor(3, 3)) return false;
+    session.enter("x = 1");
+    return session.wait_for_cursor(4, 1);
   }
 
   const emulator& screen() const { return session.screen(); }
-  bool wait_for_cursor(int row, int column) {
-    return session.wait_until([&](const emulator& s) {
-      return s.cursor_visible() && s.cursor_row() == row && s.cursor_column() == column;
-    });
-  }
-  void enter(std::string_view text) {
-    session.type(text);
-    session.press(VTERM_KEY_ENTER);
-  }
   void press_ctrl_c() { session.press_character('c', VTERM_MOD_CTRL); }
   std::string file_lines() const { return lines_after_header(folder.path() / "OUT.BAS"); }
   std::string dump() const { return screen_dump(screen()); }
 
-  temporary_folder folder;
+  temp_folder folder;
   terminal_session session{TARVGEN_PATH, folder.path()};
 };
 
@@ -95,10 +86,10 @@ void expect_ended_with(generator& g, int status) {
 TEST(program_end, run_time_error_reports_then_waits_for_a_key_after_its_pause) {
   generator g;
   ASSERT_TRUE(g.start()) << g.dump();
-  g.enter("include");
+  g.session.enter("include");
   const std::string prompt = "Include which file? ? ";
-  ASSERT_TRUE(g.wait_for_cursor(5, static_cast<int>(prompt.size()) + 1)) << g.dump();
-  g.enter("NOSUCH.TXT");
+  ASSERT_TRUE(g.session.wait_for_cursor(5, static_cast<int>(prompt.size()) + 1)) << g.dump();
+  g.session.enter("NOSUCH.TXT");
   g.session.type("a");  // typed ahead, before the report is shown
   ASSERT_TRUE(g.session.wait_for_text(9, hit_any_key)) << g.dump();
   g.session.type("b");  // typed during the pause
@@ -139,12 +130,12 @@ TEST(program_end, ctrl_c_shows_break_behind_the_typed_text_and_waits_for_a_key) 
     ASSERT_TRUE(g.start()) << g.dump();
     int row = 4;
     if (*c.command != '\0') {
-      g.enter(c.command);
+      g.session.enter(c.command);
       ++row;
     }
     const std::string prompt = c.prompt;
     g.session.type("abc");
-    ASSERT_TRUE(g.wait_for_cursor(row, static_cast<int>(prompt.size()) + 4)) << g.dump();
+    ASSERT_TRUE(g.session.wait_for_cursor(row, static_cast<int>(prompt.size()) + 4)) << g.dump();
     g.press_ctrl_c();
     ASSERT_TRUE(g.session.wait_for_text(row + 1, hit_any_key)) << g.dump();
     EXPECT_EQ(trimmed_row(g.screen(), row), prompt + "abc*Break*");
@@ -169,9 +160,9 @@ TEST(program_end, a_signal_at_a_prompt_ends_at_once_with_128_plus_its_number) {
     SCOPED_TRACE(c.name);
     generator g;
     ASSERT_TRUE(g.start()) << g.dump();
-    g.enter("var");
+    g.session.enter("var");
     g.session.type("half typed");
-    ASSERT_TRUE(g.wait_for_cursor(5, 13)) << g.dump();
+    ASSERT_TRUE(g.session.wait_for_cursor(5, 13)) << g.dump();
     g.session.send_signal(c.number);
 
     expect_ended_with(g, 128 + c.number);
@@ -225,9 +216,9 @@ TEST(program_end, a_terminal_that_goes_away_ends_the_program_and_keeps_the_file)
     SCOPED_TRACE(c.name);
     generator g;
     ASSERT_TRUE(g.start()) << g.dump();
-    g.enter("var");
+    g.session.enter("var");
     g.session.type("lost");
-    ASSERT_TRUE(g.wait_for_cursor(5, 7)) << g.dump();
+    ASSERT_TRUE(g.session.wait_for_cursor(5, 7)) << g.dump();
     if (c.in_key_wait) {
       g.press_ctrl_c();
       ASSERT_TRUE(g.session.wait_for_text(6, hit_any_key)) << g.dump();

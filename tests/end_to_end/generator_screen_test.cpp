@@ -45,34 +45,26 @@ class generator_screen : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(session.wait_for_text(4, "File name? ")) << session.output();
-    session.type("OUT.BAS");
-    session.press(VTERM_KEY_ENTER);
-    ASSERT_TRUE(wait_for_cursor(1, 1)) << screen_dump(screen());
+    session.enter("OUT.BAS");
+    ASSERT_TRUE(session.wait_for_cursor(1, 1)) << screen_dump(screen());
   }
 
   const emulator& screen() const { return session.screen(); }
-  bool wait_for_cursor(int row, int column) {
-    return session.wait_until([&](const emulator& s) { return cursor_waits_at(s, row, column); });
-  }
-  void enter(std::string_view text) {
-    session.type(text);
-    session.press(VTERM_KEY_ENTER);
-  }
   std::string file_lines() const { return lines_after_header(folder.path() / "OUT.BAS"); }
 
-  temporary_folder folder;
+  temp_folder folder;
   terminal_session session{TARVGEN_PATH, folder.path()};
 };
 
 TEST_F(generator_screen, colour_takes_three_rows_and_writes_its_line) {
-  enter("colour");
-  ASSERT_TRUE(wait_for_cursor(2, 3)) << screen_dump(screen());
-  enter("14");
+  session.enter("colour");
+  ASSERT_TRUE(session.wait_for_cursor(2, 3)) << screen_dump(screen());
+  session.enter("14");
   const std::string second_question = "Back ground colour (enter for none)?";
-  ASSERT_TRUE(wait_for_cursor(3, static_cast<int>(second_question.size()) + 1))
+  ASSERT_TRUE(session.wait_for_cursor(3, static_cast<int>(second_question.size()) + 1))
       << screen_dump(screen());
-  enter("1");
-  ASSERT_TRUE(wait_for_cursor(4, 1)) << screen_dump(screen());
+  session.enter("1");
+  ASSERT_TRUE(session.wait_for_cursor(4, 1)) << screen_dump(screen());
 
   const std::vector<std::string> rows = {"colour", "? 14", second_question + "1"};
   for (int row = 1; row <= 3; ++row) {
@@ -89,10 +81,10 @@ TEST_F(generator_screen, colour_takes_three_rows_and_writes_its_line) {
 
 TEST_F(generator_screen, unlisted_word_blinks_red_sounds_pauses_and_writes_nothing) {
   const int bells_before = screen().bells();
-  enter("CLS");
+  session.enter("CLS");
   ASSERT_TRUE(session.wait_for_text(2, "Syntax error")) << screen_dump(screen());
   const auto shown = std::chrono::steady_clock::now();
-  ASSERT_TRUE(wait_for_cursor(4, 1)) << screen_dump(screen());
+  ASSERT_TRUE(session.wait_for_cursor(4, 1)) << screen_dump(screen());
   const auto paused = std::chrono::steady_clock::now() - shown;
   // The tone lasts about half a second; the next command waits for it.
   EXPECT_GE(paused, 300ms);
@@ -111,11 +103,11 @@ TEST_F(generator_screen, unlisted_word_blinks_red_sounds_pauses_and_writes_nothi
 
   // The next word is typed on the fourth row in the loop's own colours.
   session.type("cls");
-  ASSERT_TRUE(wait_for_cursor(4, 4)) << screen_dump(screen());
+  ASSERT_TRUE(session.wait_for_cursor(4, 4)) << screen_dump(screen());
   EXPECT_EQ(screen().foreground(4, 1), light_green);
   EXPECT_FALSE(screen().blink(4, 1));
   session.press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(wait_for_cursor(5, 1)) << screen_dump(screen());
+  ASSERT_TRUE(session.wait_for_cursor(5, 1)) << screen_dump(screen());
   EXPECT_EQ(file_lines(), "cls\r\n") << "the unlisted word left no line";
 }
 
@@ -146,14 +138,14 @@ TEST_F(generator_screen, refused_entries_are_asked_again) {
     const std::string prompt = c.prompt;
     const int column_after_prompt = static_cast<int>(prompt.size()) + 1;
     if (*c.command != '\0') {
-      enter(c.command);
+      session.enter(c.command);
       ++row;
-      ASSERT_TRUE(wait_for_cursor(row, column_after_prompt)) << screen_dump(screen());
+      ASSERT_TRUE(session.wait_for_cursor(row, column_after_prompt)) << screen_dump(screen());
     }
     const int entry_row = row;
-    enter(c.refused);
+    session.enter(c.refused);
     row += *c.message != '\0' ? 4 : 3;
-    ASSERT_TRUE(wait_for_cursor(row, column_after_prompt)) << screen_dump(screen());
+    ASSERT_TRUE(session.wait_for_cursor(row, column_after_prompt)) << screen_dump(screen());
     EXPECT_EQ(trimmed_row(screen(), entry_row), prompt + c.refused);
     EXPECT_EQ(trimmed_row(screen(), entry_row + 1), "");
     if (*c.message != '\0') {
@@ -163,9 +155,9 @@ TEST_F(generator_screen, refused_entries_are_asked_again) {
     EXPECT_EQ(trimmed_row(screen(), row), prompt.substr(0, prompt.find_last_not_of(' ') + 1));
 
     const std::string before = file_lines();
-    enter(c.accepted);
+    session.enter(c.accepted);
     ++row;
-    ASSERT_TRUE(wait_for_cursor(row, 1)) << screen_dump(screen());
+    ASSERT_TRUE(session.wait_for_cursor(row, 1)) << screen_dump(screen());
     EXPECT_EQ(file_lines(), before + c.line) << "only the accepted reply is written";
   }
 }
@@ -181,11 +173,11 @@ TEST_F(generator_screen, the_window_scrolls_up_and_row_25_stays_blank) {
     });
   };
   for (int n = 1; n <= 13; ++n) {
-    enter("var");
+    session.enter("var");
     lines.push_back("var");
     ASSERT_TRUE(wait_after(3)) << "command " << n << "\n" << screen_dump(screen());
     const std::string reply = "x" + std::to_string(n);
-    enter(reply);
+    session.enter(reply);
     lines.push_back("? " + reply);
     expected_file += reply + "\r\n";
     ASSERT_TRUE(wait_after(1)) << "reply " << n << "\n" << screen_dump(screen());

@@ -165,6 +165,20 @@ bool terminal_session::wait_for_text(int row, std::string_view text,
       limit);
 }
 
+bool terminal_session::wait_for_cursor(int row, int column, std::chrono::milliseconds limit) {
+  return wait_until(
+      [&](const emulator& screen) {
+        return screen.cursor_visible() && screen.cursor_row() == row &&
+               screen.cursor_column() == column;
+      },
+      limit);
+}
+
+void terminal_session::enter(std::string_view line) {
+  type(line);
+  press(VTERM_KEY_ENTER);
+}
+
 void terminal_session::resize(int rows, int columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);

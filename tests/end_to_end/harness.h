@@ -39,6 +39,8 @@ class terminal_session {
   void press(VTermKey key, VTermModifier modifiers = VTERM_MOD_NONE);
   void press_character(char32_t character, VTermModifier modifiers);
   void send_bytes(std::string_view raw);
+  // The line typed, then Enter.
+  void enter(std::string_view line);
 
   // Feeds the program's output to the emulator until nothing came for `quiet`
   // after the last output or key; false when `limit` passed first.
@@ -48,6 +50,9 @@ class terminal_session {
                   std::chrono::milliseconds limit = 10s);
   // Until row `row` holds `text` somewhere.
   bool wait_for_text(int row, std::string_view text, std::chrono::milliseconds limit = 10s);
+  // Until the cursor shows on row `row`, column `column` (both from 1): where
+  // a program waits for a key.
+  bool wait_for_cursor(int row, int column, std::chrono::milliseconds limit = 10s);
 
   const emulator& screen() const { return screen_; }
   // The program's process id, for instance to wait for its end without
@@ -86,9 +91,6 @@ class terminal_session {
 
 // Equal in every flag and control character that a program may change.
 bool same_modes(const termios& a, const termios& b);
-
-using temporary_folder = temp_folder;
-
 
 // The bytes of a file; nothing when it cannot be read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& file);

@@ -89,8 +89,7 @@ void expect_start_screen(const emulator& screen, const std::string& first_file) 
 }
 
 void enter(terminal_session& session, const std::string& line) {
-  session.type(line);
-  session.press(VTERM_KEY_ENTER);
+  session.enter(line);
 }
 
 void expect_normal_end(terminal_session& session, const char* after) {
@@ -104,7 +103,7 @@ void expect_normal_end(terminal_session& session, const char* after) {
 }
 
 TEST(librarian_screen, start_screen_rows_colours_and_cursor) {
-  temporary_folder folder;
+  temp_folder folder;
   write_file(folder.path() / "tvk.txt", configuration);
   write_file(folder.path() / "SHELF.TVK", "cls\r\n");
   write_file(folder.path() / "NOTES.TXT", "not a library\r\n");
@@ -133,7 +132,7 @@ bool line_prompt_shown(const emulator& screen, int line_number) {
 }
 
 TEST(librarian_screen, ten_lines_recorded_at_the_terminal_are_what_tarvgen_includes) {
-  temporary_folder folder;
+  temp_folder folder;
   write_file(folder.path() / "tvk.txt", configuration);
   const std::array<std::string, 10> lines = {
       "cls",           "color 14",  "print \"Tarvik\"", "for i = 1 to 3", "print i",
@@ -212,7 +211,7 @@ TEST(librarian_screen, ten_lines_recorded_at_the_terminal_are_what_tarvgen_inclu
 }
 
 TEST(librarian_screen, a_missing_tvk_txt_is_reported_and_a_key_ends_with_255) {
-  temporary_folder folder;
+  temp_folder folder;
   terminal_session session{TARVSHELF_PATH, folder.path()};
   ASSERT_TRUE(session.wait_for_text(4, "Hit any key to return to system", patience))
       << session.output();

@@ -69,7 +69,7 @@ piped_run run_typed(const std::filesystem::path& folder, std::string_view before
 }
 
 TEST(redirected_output, ctrl_c_typed_at_the_terminal_is_the_break_end) {
-  temporary_folder folder;
+  temp_folder folder;
   const piped_run run = run_typed(folder.path(), "OUT.BAS\ncls\nab", "\x03");
   EXPECT_EQ(run.status, 0);
   // Plain text, no escape sequence, and no line end after "*Break*".
@@ -83,7 +83,7 @@ TEST(redirected_output, ctrl_c_typed_at_the_terminal_is_the_break_end) {
 }
 
 TEST(redirected_output, lines_typed_at_the_terminal_are_entered_lines) {
-  temporary_folder folder;
+  temp_folder folder;
   const piped_run run = run_typed(folder.path(), "OUT.BAS\n", "goto\n10\nsystem\n");
   EXPECT_EQ(run.status, 0);
   const auto file = read_file_bytes(folder.path() / "OUT.BAS");
@@ -94,7 +94,7 @@ TEST(redirected_output, lines_typed_at_the_terminal_are_entered_lines) {
 // A script piped in, the screen on a terminal: the terminal's Ctrl-C still
 // stops the program, which closes its file and puts the terminal back.
 TEST(redirected_input, ctrl_c_at_the_terminal_stops_a_script_that_runs_on) {
-  temporary_folder folder;
+  temp_folder folder;
   int master = -1;
   int slave = -1;
   int input[2];

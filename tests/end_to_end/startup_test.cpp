@@ -24,7 +24,7 @@ bool whole_screen_blue_and_empty(const emulator& screen) {
 }
 
 TEST(tarvgen_start_up, banner_then_file_name_then_the_blue_screen_then_system) {
-  temporary_folder folder;
+  temp_folder folder;
   terminal_session session{TARVGEN_PATH, folder.path()};
 
   const std::string banner = "Tarvik_1 compiler version 0.72";
@@ -43,8 +43,7 @@ TEST(tarvgen_start_up, banner_then_file_name_then_the_blue_screen_then_system) {
   EXPECT_EQ(screen.cursor_row(), 4);
   EXPECT_EQ(screen.cursor_column(), 11);
 
-  session.type("OUT.BAS");
-  session.press(VTERM_KEY_ENTER);
+  session.enter("OUT.BAS");
   ASSERT_TRUE(session.wait_until(whole_screen_blue_and_empty))
       << "row 1 shows: " << screen.row_text(1);
   ASSERT_TRUE(session.settle());
@@ -59,8 +58,7 @@ TEST(tarvgen_start_up, banner_then_file_name_then_the_blue_screen_then_system) {
       *header, std::regex("'Tarvik_1 compiler version 0\\.72\r\n'I\\.D\\.# [0-9.E+]+ \r\n")))
       << *header;
 
-  session.type("system");
-  session.press(VTERM_KEY_ENTER);
+  session.enter("system");
   const auto end = session.wait_exit();
   ASSERT_TRUE(end) << "still running after \"system\"";
   EXPECT_TRUE(end->exited);

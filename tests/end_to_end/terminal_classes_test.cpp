@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "end_to_end/harness.h"
+#include "fakes/key_text.h"
 #include "support/platform/keyboard.h"
 
 namespace tarvik {
@@ -17,12 +18,6 @@ std::string row_start(const emulator& screen, int row, std::size_t length) {
   return screen.row_text(row).substr(0, length);
 }
 
-std::string key_line(const key& k) {
-  if (k.kind == key_kind::character) return "character " + std::to_string(k.code);
-  return "extended " + std::to_string(static_cast<int>(k.extended)) + " code " +
-         std::to_string(k.code);
-}
-
 class probe : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,14 +27,14 @@ class probe : public ::testing::Test {
   // Sends `bytes` and waits for row 2 to name `expected`.
   void expect_key(const std::string& name, const std::string& bytes, const key& expected) {
     session.send_bytes(bytes);
-    const std::string line = key_line(expected);
+    const std::string line = key_text(expected);
     EXPECT_TRUE(session.wait_until(
         [&](const emulator& screen) { return row_start(screen, 2, line.size() + 1) == line + " "; },
         2s))
         << name << ": row 2 shows " << session.screen().row_text(2);
   }
 
-  temporary_folder folder;
+  temp_folder folder;
   terminal_session session{TERMINAL_PROBE_PATH, folder.path()};
 };
 
@@ -96,7 +91,7 @@ TEST_F(probe, a_resize_repaints_and_a_small_terminal_gets_a_notice) {
 TEST(probe_signals, sigterm_and_sighup_end_the_wait_and_the_modes_come_back) {
   for (int number : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(number);
-    temporary_folder other_folder;
+    temp_folder other_folder;
     terminal_session other{TERMINAL_PROBE_PATH, other_folder.path()};
     ASSERT_TRUE(other.wait_for_text(1, "probe ready"));
     other.send_signal(number);

@@ -5,6 +5,7 @@
 // loss with 3.
 #include <string>
 
+#include "fakes/key_text.h"
 #include "support/platform/host/signals.h"
 #include "support/platform/terminal/terminal_display.h"
 #include "support/platform/terminal/terminal_keyboard.h"
@@ -21,18 +22,6 @@ void write_row(text_screen& screen, int row, const std::string& text) {
     const std::size_t i = static_cast<std::size_t>(column - 1);
     screen.at(row, column) = {static_cast<std::uint8_t>(i < text.size() ? text[i] : ' '),
                               green_on_blue};
-  }
-}
-
-std::string describe(const key& k) {
-  switch (k.kind) {
-    case key_kind::character:
-      return "character " + std::to_string(k.code);
-    case key_kind::extended:
-      return "extended " + std::to_string(static_cast<int>(k.extended)) + " code " +
-             std::to_string(k.code);
-    default:
-      return "other kind";
   }
 }
 
@@ -67,7 +56,7 @@ int main() {
     }
     if (k == key::character('q')) break;
     if (k == key::character('b')) display.bell();
-    write_row(screen, 2, describe(k));
+    write_row(screen, 2, testing::key_text(k));
   }
   screen.cursor_row = 4;
   display.restore(screen);

@@ -74,8 +74,8 @@ program_texts() {
 }
 
 error_messages() {
-  grep -oE '^ *\{[0-9]+, "[^"]*"\}' "$source_dir/support/errors/error_messages.cpp" |
-    sed -E 's/^[^"]*"//; s/"\}$//'
+  grep -oE '^ *row\([a-z_]+, [0-9]+, "[^"]*"\)' "$source_dir/support/errors/error_numbers.h" |
+    sed -E 's/^[^"]*"//; s/"\)$//'
 }
 
 # Every text of the list (one per line) is somewhere in the page.
@@ -140,7 +140,7 @@ check_librarian_page() {
   error_messages | expect_texts "$page" "error message"
 }
 
-[[ $(error_messages | wc -l) -gt 0 ]] || fail "no error messages read from error_messages.cpp"
+[[ $(error_messages | wc -l) -gt 0 ]] || fail "no error messages read from error_numbers.h"
 [[ $(program_texts "$source_dir/tarvshelf" | wc -l) -gt 0 ]] || fail "no texts read from tarvshelf/"
 check_generator_page
 check_librarian_page

@@ -5,7 +5,7 @@
 
 #include "fakes/program_runner.h"
 #include "support/console/console.h"
-#include "support/console/read_input.h"
+#include "support/input/read_input.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 
@@ -44,7 +44,7 @@ void write_then_fail() {
   write_file_text("kept line");
   end_file_line();
   // The buffer is not written out yet; the end must write it.
-  raise_error(53);
+  raise_error(run_time_error::file_not_found);
 }
 
 TEST(run_program, error_report_in_plain_output_with_status_255_and_files_closed) {
@@ -60,7 +60,7 @@ TEST(run_program, error_report_in_plain_output_with_status_255_and_files_closed)
 
 void fail_at_line_start() {
   print_text("first", true);
-  raise_error(53);
+  raise_error(run_time_error::file_not_found);
 }
 
 TEST(run_program, report_on_a_console_waits_for_a_key_after_the_pause) {

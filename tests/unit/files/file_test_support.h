@@ -4,7 +4,6 @@
 // error an operation raised.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +12,7 @@
 #include <string_view>
 
 #include "fakes/faulty_host_files.h"
+#include "fakes/temp_folder.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 #include "support/platform/host/posix_files.h"
@@ -34,9 +34,8 @@ class file_test : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_open_file_table();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    folder_ = std::make_unique<testing::temp_folder>();
+    root_ = folder_->path();
     real_ = std::make_unique<posix_files>(root_.string());
     host_ = std::make_unique<faulty_host_files>(*real_);
     use_host_files(*host_);
@@ -46,9 +45,7 @@ class file_test : public ::testing::Test {
     host_->heal();
     error_of([] { close_files(); });
     reset_open_file_table();
-    std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
-    std::filesystem::remove_all(root_);
+    folder_.reset();
   }
 
   faulty_host_files& host() { return *host_; }
@@ -72,6 +69,7 @@ class file_test : public ::testing::Test {
   }
 
  private:
+  std::unique_ptr<testing::temp_folder> folder_;
   std::filesystem::path root_;
   std::unique_ptr<posix_files> real_;
   std::unique_ptr<faulty_host_files> host_;

@@ -5,39 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "fakes/memory_host_files.h"
 #include "support/errors/run_time_error.h"
-#include "support/platform/host_files.h"
 
 namespace tarvik {
 namespace {
 
-// Drives and current directories only; the name rules touch nothing else.
-class drives_only : public host_files {
- public:
-  explicit drives_only(std::string directory = "") : directory_(std::move(directory)) {}
-  char current_drive() override { return 'C'; }
-  bool drive_exists(char drive) override { return drive == 'C' || drive == 'A'; }
-  std::string current_directory(char drive) override { return drive == 'C' ? directory_ : ""; }
-  host_failure open(std::string_view, host_access, host_handle&) override {
-    return host_failure::other;
-  }
-  host_failure create(std::string_view) override { return host_failure::other; }
-  host_failure read(host_handle, char*, std::size_t, std::size_t&) override {
-    return host_failure::other;
-  }
-  host_failure write(host_handle, const char*, std::size_t, std::size_t&) override {
-    return host_failure::other;
-  }
-  host_failure seek(host_handle, std::uint64_t) override { return host_failure::other; }
-  host_failure size(host_handle, std::uint64_t&) override { return host_failure::other; }
-  host_failure truncate_here(host_handle) override { return host_failure::other; }
-  host_failure close(host_handle) override { return host_failure::other; }
-  bool is_character_device(host_handle) override { return false; }
-  std::string first_match(std::string_view) override { return {}; }
-
- private:
-  std::string directory_;
-};
+// Drives C: and A:, C: in `directory`: the name rules touch nothing else.
+testing::memory_host_files drives_only(std::string directory = "") {
+  testing::memory_host_files host;
+  host.drives = "CA";
+  host.directory_of_c = std::move(directory);
+  return host;
+}
 
 struct accepted {
   std::string name;
@@ -52,7 +32,7 @@ struct refused {
 };
 
 int error_of(std::string_view name, std::string directory, name_rule_options options = {}) {
-  drives_only host(std::move(directory));
+  testing::memory_host_files host = drives_only(std::move(directory));
   try {
     full_path(name, host, options);
   } catch (const program_end& end) {
@@ -98,7 +78,7 @@ TEST(name_rules, accepted_names_give_their_full_path) {
   };
   for (const accepted& row : cases) {
     SCOPED_TRACE("name \"" + row.name + "\" in \"" + row.directory + "\"");
-    drives_only host(row.directory);
+    testing::memory_host_files host = drives_only(row.directory);
     std::string path;
     EXPECT_NO_THROW(path = full_path(row.name, host));
     EXPECT_EQ(path, row.path);
@@ -158,7 +138,7 @@ TEST(name_rules, search_paths_allow_wildcards_and_complete_a_folder) {
   };
   for (const accepted& row : cases) {
     SCOPED_TRACE("pattern \"" + row.name + "\" in \"" + row.directory + "\"");
-    drives_only host(row.directory);
+    testing::memory_host_files host = drives_only(row.directory);
     std::string path;
     EXPECT_NO_THROW(path = search_path(row.name, host));
     EXPECT_EQ(path, row.path);
@@ -172,7 +152,7 @@ TEST(name_rules, search_paths_know_no_devices_but_keep_the_other_errors) {
   };
   for (const refused& row : cases) {
     SCOPED_TRACE("pattern \"" + row.name + "\"");
-    drives_only host(row.directory);
+    testing::memory_host_files host = drives_only(row.directory);
     int error = 0;
     try {
       search_path(row.name, host);

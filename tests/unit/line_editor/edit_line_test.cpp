@@ -11,7 +11,7 @@
 #include "fakes/program_runner.h"
 #include "fakes/scripted_keyboard.h"
 #include "support/console/console.h"
-#include "support/console/read_input.h"
+#include "support/input/read_input.h"
 #include "support/errors/run_time_error.h"
 #include "support/line_editor/edit_line.h"
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "fakes/key_text.h"
+
 namespace tarvik {
 namespace {
 
@@ -24,15 +26,9 @@ key ex(extended_key e) { return key::special(e); }
 key alt(int code) { return key::special(extended_key::alt, static_cast<std::uint8_t>(code)); }
 const key other = key::special(extended_key::other);
 
-std::string describe(const key& k) {
-  return "{kind " + std::to_string(static_cast<int>(k.kind)) + ", code " +
-         std::to_string(k.code) + ", extended " + std::to_string(static_cast<int>(k.extended)) +
-         "}";
-}
-
 std::string describe(const std::vector<key>& keys) {
   std::string out;
-  for (const key& k : keys) out += describe(k) + " ";
+  for (const key& k : keys) out += testing::key_text(k) + ", ";
   return out;
 }
 

@@ -1,9 +1,9 @@
-#include "memory_host_files.h"
+#include "fakes/memory_host_files.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tarvik::fuzz {
+namespace tarvik::testing {
 
 memory_host_files::open_file* memory_host_files::find(host_handle handle) {
   auto found = handles_.find(handle);
@@ -93,4 +93,4 @@ bool memory_host_files::is_character_device(host_handle handle) {
   return find(handle) != nullptr && devices;
 }
 
-}  // namespace tarvik::fuzz
+}  // namespace tarvik::testing

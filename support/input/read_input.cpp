@@ -1,9 +1,9 @@
-#include "support/console/read_input.h"
+#include "support/input/read_input.h"
 
 #include <csignal>
 
 #include "support/console/console.h"
-#include "support/console/input_items.h"
+#include "support/input/input_items.h"
 #include "support/errors/run_time_error.h"
 #include "support/line_editor/edit_line.h"
 #include "support/platform/keyboard.h"
@@ -48,7 +48,7 @@ std::string take_entered_line() {
       if (signal_number == SIGINT && the_console().stdin_is_console) break_end();
       signal_end(signal_number);
     }
-    raise_error(62);
+    raise_error(run_time_error::input_past_end_of_file);
   }
   if (line->size() > longest_entered_line) line->resize(longest_entered_line);
   write_text(*line);

@@ -1,6 +1,7 @@
 #pragma once
-// A host file system in memory, so that no fuzz input touches the disk.
-// Drives C: and D: exist; files are found by their exact full path. Reads
+// A host file system in memory, so that no test or fuzz input touches the
+// disk. The drives of `drives` exist (C: and D: unless a test says other);
+// files are found by their exact full path. Reads
 // hand out at most `largest_read` bytes at a time, as a pipe or a slow device
 // would, so that the callers' refills meet short reads. Calls that a caller
 // should never make (an unknown handle, a read on a handle opened for
@@ -11,14 +12,15 @@
 
 #include "support/platform/host_files.h"
 
-namespace tarvik::fuzz {
+namespace tarvik::testing {
 
 class memory_host_files : public host_files {
  public:
   static constexpr std::size_t any_size = static_cast<std::size_t>(-1);
 
   std::map<std::string, std::string, std::less<>> files;  // full path to contents
-  std::string directory_of_c;
+  std::string drives = "CD";
+  std::string directory_of_c;  // the current directories, without the root
   std::string directory_of_d;
   std::size_t largest_read = any_size;
   bool devices = false;  // every file counts as a character device
@@ -27,9 +29,10 @@ class memory_host_files : public host_files {
   int misuse() const { return misuse_; }
 
   char current_drive() override { return 'C'; }
-  bool drive_exists(char drive) override { return drive == 'C' || drive == 'D'; }
+  bool drive_exists(char drive) override { return drives.find(drive) != std::string::npos; }
   std::string current_directory(char drive) override {
-    return drive == 'D' ? directory_of_d : directory_of_c;
+    if (drive == 'C') return directory_of_c;
+    return drive == 'D' ? directory_of_d : std::string();
   }
 
   host_failure open(std::string_view path, host_access access, host_handle& handle) override;
@@ -57,4 +60,4 @@ class memory_host_files : public host_files {
   int misuse_ = 0;
 };
 
-}  // namespace tarvik::fuzz
+}  // namespace tarvik::testing

@@ -1,4 +1,4 @@
-#include "support/console/input_items.h"
+#include "support/input/input_items.h"
 
 #include <cmath>
 #include <cstdlib>
