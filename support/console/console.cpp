@@ -15,6 +15,7 @@ console_state console;
 display* current_display = nullptr;
 keyboard* current_keyboard = nullptr;
 clock_source* current_clock = nullptr;
+waiter* current_waiter = nullptr;
 
 void blank_rows(int first, int last, std::uint8_t attribute) {
   for (int row = first; row <= last; ++row) {
@@ -79,6 +80,8 @@ void use_console_devices(display& screen_out, keyboard& keys, clock_source& cloc
 display& the_display() { return *current_display; }
 keyboard& the_keyboard() { return *current_keyboard; }
 clock_source& the_clock() { return *current_clock; }
+void use_waiter(waiter& waits) { current_waiter = &waits; }
+waiter& the_waiter() { return *current_waiter; }
 console_state& the_console() { return console; }
 
 void reset_console_colours() {

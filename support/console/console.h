@@ -12,6 +12,7 @@ namespace tarvik {
 class display;
 class keyboard;
 class clock_source;
+class waiter;
 
 struct console_state {
   text_screen screen;  // its cursor row and column are the output position
@@ -29,6 +30,8 @@ void use_console_devices(display& screen_out, keyboard& keys, clock_source& cloc
 display& the_display();
 keyboard& the_keyboard();
 clock_source& the_clock();
+void use_waiter(waiter& waits);
+waiter& the_waiter();
 
 console_state& the_console();
 // Program start: colours 7 on 0; screen contents and position as found.

@@ -22,6 +22,7 @@ struct file_channel {
   bool data_remains = true;
   bool cut_pending = false;
   bool is_device = false;
+  bool screen_shown = false;  // before the first transfer on a device
 };
 
 // The table (text_files.cpp). References stay valid until the table changes.
@@ -40,6 +41,10 @@ void select_input_number(int number);
 file_channel& selected_output();
 file_channel& selected_input();
 
+// A transfer on a pipe or device may wait, or run on without end as
+// /dev/zero does: before it first starts, the user at the terminal is shown
+// the screen as it stands, to see what waits and break off.
+void before_device_transfer(file_channel& channel);
 // Cuts the file if that is still due and writes the waiting bytes. A write
 // that takes fewer bytes than offered reports disk_full.
 host_failure flush_channel(host_files& host, file_channel& channel);

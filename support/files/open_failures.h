@@ -20,8 +20,9 @@ inline constexpr int append_cannot_read = 75;
 // A read, write, reposition, cut or close of an open file failed. On a
 // device every refusal is a device error.
 int transfer_error(host_failure failure, bool on_device);
-// Raises the error of a failed transfer; a transfer that a SIGTERM or SIGHUP
-// cut short ends the program as that signal does instead.
+// Raises the error of a failed transfer; a transfer that a signal cut short
+// ends the program as that signal does instead, and one the user broke off
+// takes the break end.
 [[noreturn]] void raise_transfer_error(host_failure failure, bool on_device);
 
 }  // namespace tarvik

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "support/console/console.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/file_channel.h"
 #include "support/files/open_failures.h"
@@ -81,6 +82,12 @@ file_channel& selected_input() {
   return open_channel(input_number);
 }
 
+void before_device_transfer(file_channel& channel) {
+  if (!channel.is_device || channel.screen_shown) return;
+  channel.screen_shown = true;
+  if (the_console().stdin_is_console && the_console().stdout_is_console) present_screen();
+}
+
 host_failure flush_channel(host_files& host, file_channel& channel) {
   if (channel.cut_pending) {
     if (host_failure failure = host.truncate_here(channel.handle); failure != host_failure::none) {
@@ -89,6 +96,7 @@ host_failure flush_channel(host_files& host, file_channel& channel) {
     channel.cut_pending = false;
   }
   if (channel.held == 0) return host_failure::none;
+  before_device_transfer(channel);
   std::size_t done = 0;
   host_failure failure = host.write(channel.handle, channel.buffer.data(),
                                     static_cast<std::size_t>(channel.held), done);

@@ -19,9 +19,10 @@ enum class action {
   word_left, word_right, delete_to_end, erase, nothing, brk, labels, silent, refuse,
 };
 
-// Control codes 0 to 31 by the key they stand for on the keyboard.
+// Control codes 0 to 31 by the key they stand for on the keyboard; code 3
+// (Ctrl-C) is the break key, which action_for takes first.
 constexpr action control_actions[32] = {
-    action::refuse,        action::type,          action::word_left,     action::brk,
+    action::refuse,        action::type,          action::word_left,     action::refuse,
     action::type,          action::delete_to_end, action::word_right,    action::refuse,
     action::backspace,     action::tab,           action::nothing,       action::home,
     action::refuse,        action::enter,         action::end,           action::type,
@@ -32,11 +33,10 @@ constexpr action control_actions[32] = {
 };
 
 action action_for(const key& k) {
+  if (is_break_key(k)) return action::brk;
   switch (k.kind) {
     case key_kind::character:
       return k.code < 32 ? control_actions[k.code] : action::type;
-    case key_kind::ctrl_break:
-      return action::brk;
     case key_kind::extended:
       break;
     default:

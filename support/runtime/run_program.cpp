@@ -43,6 +43,7 @@ int key_wait() {
 int run_program(std::string_view module_name, const program_devices& devices, void (*body)()) {
   use_console_devices(devices.screen_out, devices.keys, devices.clock);
   use_host_files(devices.files);
+  if (devices.waits != nullptr) use_waiter(*devices.waits);
   reset_console_colours();
   the_console().stdin_is_console = devices.stdin_is_console;
   the_console().stdout_is_console = devices.stdout_is_console;

@@ -5,6 +5,7 @@
 // loss with 3.
 #include <string>
 
+#include "support/platform/host/posix_waiter.h"
 #include "support/platform/host/signals.h"
 #include "support/platform/terminal/terminal_display.h"
 #include "support/platform/terminal/terminal_keyboard.h"
@@ -42,8 +43,9 @@ int main() {
   install_signal_recording();
   tty terminal;
   if (!terminal.enter_raw_mode()) return 2;
-  terminal_display display(terminal);
-  terminal_keyboard keys(terminal, [&] { display.refresh(); });
+  posix_waiter waits(0);
+  terminal_display display(terminal, waits);
+  terminal_keyboard keys(terminal, waits);
 
   text_screen screen;
   screen.cells.fill(cell{' ', green_on_blue});
