@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/console/console.h"
 #include "support/files/text_files.h"
 #include "support/platform/host_files.h"
 
@@ -23,6 +24,21 @@ struct file_channel {
   bool cut_pending = false;
   bool is_device = false;
   bool screen_shown = false;  // before the first transfer on a device
+};
+
+// The open file table of a run and its selection: 0 while the screen and
+// the keyboard are selected.
+struct open_file_table {
+  std::vector<file_channel> channels;
+  int output_number = 0;
+  int input_number = 0;
+};
+
+// What one run keeps, as far as the file layer knows it: the console's part
+// and the open file table. The run-time object (support/runtime/run_time.h)
+// is one of these.
+struct file_run_time : console_run_time {
+  open_file_table files;
 };
 
 // The table (text_files.cpp). References stay valid until the table changes.

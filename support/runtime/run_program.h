@@ -19,8 +19,8 @@ struct program_devices {
   host_files& files;
   bool stdin_is_console = false;
   bool stdout_is_console = false;
-  // Where the waits of the run end early (a signal, the break key); the
-  // files' waiter when not given.
+  // Where the waits of the run end early (a signal, the break key); none
+  // for a run that no signal reaches (a test's).
   waiter* waits = nullptr;
 };
 

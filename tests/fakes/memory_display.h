@@ -17,12 +17,16 @@ class memory_display : public display {
     screen.changes.clear();
   }
   void bell() override { ++bells; }
-  void restore(text_screen&) override { ++restores; }
+  void restore(text_screen& screen) override {
+    ++restores;
+    last_screen = screen;
+  }
 
   std::string plain;
   int frames = 0;
   int bells = 0;
   int restores = 0;
+  text_screen last_screen;  // as the program ended
   std::vector<screen_change> changes_seen;
 };
 

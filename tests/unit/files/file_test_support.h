@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "fakes/faulty_host_files.h"
+#include "fakes/test_run.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 #include "support/platform/host/posix_files.h"
@@ -33,19 +34,17 @@ int error_of(operation&& run) {
 class file_test : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_open_file_table();
     std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-files-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
     real_ = std::make_unique<posix_files>(root_.string());
     host_ = std::make_unique<faulty_host_files>(*real_);
-    use_host_files(*host_);
+    run_.run().devices.files = host_.get();
   }
 
   void TearDown() override {
     host_->heal();
     error_of([] { close_files(); });
-    reset_open_file_table();
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
     std::filesystem::remove_all(root_);
@@ -75,6 +74,7 @@ class file_test : public ::testing::Test {
   std::filesystem::path root_;
   std::unique_ptr<posix_files> real_;
   std::unique_ptr<faulty_host_files> host_;
+  testing::test_run run_;
 };
 
 }  // namespace tarvik
