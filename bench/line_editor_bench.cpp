@@ -18,10 +18,7 @@ namespace {
 // Renders every frame as a terminal would get it, and counts the bytes.
 class counting_display : public display {
  public:
-  void present(text_screen& screen) override {
-    bytes += frames.frame(screen).size();
-    screen.changes.clear();
-  }
+  void present(const text_screen& screen) override { bytes += frames.frame(screen).size(); }
   renderer frames;
   std::size_t bytes = 0;
 };

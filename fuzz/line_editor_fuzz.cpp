@@ -40,7 +40,7 @@ long index_of(line_start start, int scrolls, int row, int column) {
 
 class watching_display : public testing::memory_display {
  public:
-  void present(text_screen& screen) override {
+  void present(const text_screen& screen) override {
     for (const screen_change& change : screen.changes) {
       scrolls += change.what == screen_change::kind::scroll_up;
     }

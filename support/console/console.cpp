@@ -180,6 +180,10 @@ output_position_t output_position() {
   return {console.screen.cursor_row, console.screen.cursor_column};
 }
 
-void present_screen() { the_display().present(the_console().screen); }
+void present_screen() {
+  text_screen& screen = the_console().screen;
+  the_display().present(screen);
+  screen.changes.clear();
+}
 
 }  // namespace tarvik

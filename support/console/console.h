@@ -86,7 +86,8 @@ output_position_t output_position();
 // Ctrl-T: row 25 shows the function-key labels, or blanks again.
 void toggle_function_key_labels();
 
-// Shows the screen as it stands (before every wait and at the end).
+// Shows the screen as it stands (before every wait and at the end); its
+// changes, shown, are forgotten here and nowhere else.
 void present_screen();
 
 }  // namespace tarvik

@@ -58,6 +58,7 @@ int main() {
   int status = 0;
   for (;;) {
     display.present(screen);
+    screen.changes.clear();  // shown: the screen's owner forgets them
     const key k = keys.read_key();
     if (k.kind == key_kind::signal) {
       status = 128 + k.code;

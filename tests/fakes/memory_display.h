@@ -11,13 +11,12 @@ class memory_display : public display {
  public:
   void text_written(std::string_view text) override { plain.append(text); }
   void line_ended() override { plain += '\n'; }
-  void present(text_screen& screen) override {
+  void present(const text_screen& screen) override {
     ++frames;
     changes_seen.insert(changes_seen.end(), screen.changes.begin(), screen.changes.end());
-    screen.changes.clear();
   }
   void bell() override { ++bells; }
-  void restore(text_screen& screen) override {
+  void restore(const text_screen& screen) override {
     ++restores;
     last_screen = screen;
   }

@@ -51,11 +51,8 @@ void terminal_display::line_ended() {
   if (!claimed_) before_claim_ += "\r\n";  // output processing is off
 }
 
-void terminal_display::present(text_screen& screen) {
-  if (restored_) {
-    screen.changes.clear();
-    return;
-  }
+void terminal_display::present(const text_screen& screen) {
+  if (restored_) return;
   if (!claimed_) {
     const bool cleared = std::any_of(screen.changes.begin(), screen.changes.end(), [](const screen_change& c) {
       return c.what == screen_change::kind::clear;
@@ -63,7 +60,6 @@ void terminal_display::present(text_screen& screen) {
     if (!cleared) {
       if (!before_claim_.empty()) terminal_.write_all(before_claim_);
       before_claim_.clear();
-      screen.changes.clear();
       return;
     }
     claimed_ = true;
@@ -71,7 +67,6 @@ void terminal_display::present(text_screen& screen) {
   }
   check_size();
   show(screen);
-  screen.changes.clear();
   last_screen_.cells = screen.cells;
   last_screen_.cursor_row = screen.cursor_row;
   last_screen_.cursor_column = screen.cursor_column;
@@ -90,7 +85,7 @@ void terminal_display::bell() {
   if (!restored_) terminal_.write_all("\a");
 }
 
-void terminal_display::restore(text_screen& screen) {
+void terminal_display::restore(const text_screen& screen) {
   if (restored_) return;
   check_size();
   if (!claimed_) {
@@ -98,7 +93,6 @@ void terminal_display::restore(text_screen& screen) {
   } else {
     terminal_.write_all(too_small_ ? renderer::reset_modes() : renderer_.finish(screen));
   }
-  screen.changes.clear();
   terminal_.restore_mode();
   restored_ = true;
 }

@@ -25,9 +25,9 @@ class terminal_display : public display, private resize_listener {
 
   void text_written(std::string_view text) override;
   void line_ended() override;
-  void present(text_screen& screen) override;
+  void present(const text_screen& screen) override;
   void bell() override;
-  void restore(text_screen& screen) override;
+  void restore(const text_screen& screen) override;
 
 
  private:

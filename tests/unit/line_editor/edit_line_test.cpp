@@ -30,7 +30,7 @@ class recording_display : public testing::memory_display {
     int column;
     std::string cursor_row_text;
   };
-  void present(text_screen& screen) override {
+  void present(const text_screen& screen) override {
     frames_seen.push_back(
         {screen.cursor, screen.cursor_row, screen.cursor_column, row_text(screen, screen.cursor_row)});
     memory_display::present(screen);
