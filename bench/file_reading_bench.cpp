@@ -8,6 +8,7 @@
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 #include "support/platform/host/posix_files.h"
+#include "support/runtime/run_time.h"
 
 namespace tarvik {
 namespace {
@@ -36,10 +37,12 @@ template <typename Read>
 void read_whole_file(benchmark::State& state, Read read) {
   large_file file;
   posix_files host(file.folder());
-  use_host_files(host);
+  run_time session;
+  session.devices.files = &host;
+  run_time_scope installed(session);
   std::int64_t items = 0;
   for (auto _ : state) {
-    reset_open_file_table();
+    session.files = open_file_table{};
     open_file("BIG.TXT", 1, file_mode::input);
     try {
       for (;;) {

@@ -10,6 +10,7 @@
 #include "support/platform/clock.h"
 #include "support/platform/keyboard.h"
 #include "support/platform/terminal/renderer.h"
+#include "support/runtime/run_time.h"
 
 namespace tarvik {
 namespace {
@@ -17,10 +18,7 @@ namespace {
 // Renders every frame as a terminal would get it, and counts the bytes.
 class counting_display : public display {
  public:
-  void present(text_screen& screen) override {
-    bytes += frames.frame(screen).size();
-    screen.changes.clear();
-  }
+  void present(const text_screen& screen) override { bytes += frames.frame(screen).size(); }
   renderer frames;
   std::size_t bytes = 0;
 };
@@ -72,11 +70,14 @@ void bench_typing(benchmark::State& state, const std::string& before, const std:
   counting_display screen_out;
   queued_keyboard keys(screen_out);
   still_clock clock;
-  use_console_devices(screen_out, keys, clock);
+  run_time session;
+  session.devices.screen_out = &screen_out;
+  session.devices.keys = &keys;
+  session.devices.clock = &clock;
+  run_time_scope installed(session);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    the_console().screen = text_screen{};
-    reset_console_colours();
+    session.console = console_state{};
     clear_screen();
     write_text("? ");
     present_screen();

@@ -16,6 +16,7 @@
 #include "fakes/memory_host_files.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
+#include "support/runtime/run_time.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -201,8 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.devices = (setting & 1) != 0;
   host.largest_read = largest_reads[(setting >> 1) & 7];
   host.files["C:\\DATA.TXT"] = contents;
-  use_host_files(host);
-  reset_open_file_table();
+  run_time session;
+  session.devices.files = &host;
+  run_time_scope installed(session);
   try {
     check_pass(host, contents, static_cast<std::uint8_t>(setting >> 6));
   } catch (const program_end& end) {

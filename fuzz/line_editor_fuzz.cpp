@@ -22,6 +22,7 @@
 #include "support/errors/run_time_error.h"
 #include "support/line_editor/edit_line.h"
 #include "support/line_editor/line_state.h"
+#include "support/runtime/run_time.h"
 
 namespace tarvik::fuzz {
 namespace {
@@ -39,7 +40,7 @@ long index_of(line_start start, int scrolls, int row, int column) {
 
 class watching_display : public testing::memory_display {
  public:
-  void present(text_screen& screen) override {
+  void present(const text_screen& screen) override {
     for (const screen_change& change : screen.changes) {
       scrolls += change.what == screen_change::kind::scroll_up;
     }
@@ -141,9 +142,11 @@ void run(byte_reader& input) {
   watching_display display;
   testing::scripted_keyboard keys;
   testing::fixed_clock clock;
-  use_console_devices(display, keys, clock);
-  the_console() = console_state{};
-  reset_console_colours();
+  run_time session;
+  session.devices.screen_out = &display;
+  session.devices.keys = &keys;
+  session.devices.clock = &clock;
+  run_time_scope installed(session);
   clear_screen();
 
   const std::uint8_t setting = input.byte();

@@ -1,6 +1,7 @@
 #include "support/console/console.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "support/console/number_text.h"
 #include "support/errors/run_time_error.h"
@@ -11,12 +12,16 @@
 namespace tarvik {
 namespace {
 
-console_state console;
-display* current_display = nullptr;
-keyboard* current_keyboard = nullptr;
-clock_source* current_clock = nullptr;
+console_run_time* installed = nullptr;
+
+template <typename device>
+device& present_or_thrown(device* in_use, const char* what) {
+  if (in_use == nullptr) throw std::logic_error(what);
+  return *in_use;
+}
 
 void blank_rows(int first, int last, std::uint8_t attribute) {
+  console_state& console = the_console();
   for (int row = first; row <= last; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       console.screen.at(row, column) = cell{' ', attribute};
@@ -26,6 +31,7 @@ void blank_rows(int first, int last, std::uint8_t attribute) {
 
 // The screen's own line move: a wrap, the fitting rule, or a line end.
 void advance_line() {
+  console_state& console = the_console();
   text_screen& screen = console.screen;
   screen.cursor_column = 1;
   if (screen.cursor_row < scroll_rows) {
@@ -41,6 +47,7 @@ void advance_line() {
 // Ten keys of eight cells each: the key number, then its label (none of the
 // keys carries a text here) in reverse video, so the row reads as a key strip.
 void draw_function_key_row() {
+  console_state& console = the_console();
   const std::uint8_t number_attribute = console.text_attribute;
   const std::uint8_t label_attribute =
       static_cast<std::uint8_t>(((number_attribute & 0x07) << 4) | ((number_attribute >> 4) & 0x07));
@@ -61,6 +68,7 @@ void draw_function_key_row() {
 }
 
 void put_character(char character) {
+  console_state& console = the_console();
   text_screen& screen = console.screen;
   if (screen.cursor_column > screen_columns) advance_line();
   screen.at(screen.cursor_row, screen.cursor_column) =
@@ -70,25 +78,25 @@ void put_character(char character) {
 
 }  // namespace
 
-void use_console_devices(display& screen_out, keyboard& keys, clock_source& clock) {
-  current_display = &screen_out;
-  current_keyboard = &keys;
-  current_clock = &clock;
+console_run_time& installed_run_time() { return present_or_thrown(installed, "no run-time installed"); }
+
+bool run_time_installed() { return installed != nullptr; }
+
+console_run_time* install_run_time(console_run_time* run_time) {
+  console_run_time* previous = installed;
+  installed = run_time;
+  return previous;
 }
 
-display& the_display() { return *current_display; }
-keyboard& the_keyboard() { return *current_keyboard; }
-clock_source& the_clock() { return *current_clock; }
-console_state& the_console() { return console; }
-
-void reset_console_colours() {
-  console.foreground = 7;
-  console.background = 0;
-  console.text_attribute = 0x07;
-  console.function_key_labels = false;
-}
+run_devices& the_devices() { return installed_run_time().devices; }
+console_state& the_console() { return installed_run_time().console; }
+display& the_display() { return present_or_thrown(the_devices().screen_out, "no display in use"); }
+keyboard& the_keyboard() { return present_or_thrown(the_devices().keys, "no keyboard in use"); }
+clock_source& the_clock() { return present_or_thrown(the_devices().clock, "no clock in use"); }
+waiter& the_waiter() { return present_or_thrown(the_devices().waits, "no waiter in use"); }
 
 void clear_screen() {
+  console_state& console = the_console();
   blank_rows(1, screen_rows, console.text_attribute);
   console.screen.cursor_row = 1;
   console.screen.cursor_column = 1;
@@ -97,6 +105,7 @@ void clear_screen() {
 }
 
 void toggle_function_key_labels() {
+  console_state& console = the_console();
   console.function_key_labels = !console.function_key_labels;
   if (console.function_key_labels) {
     draw_function_key_row();
@@ -105,9 +114,10 @@ void toggle_function_key_labels() {
   }
 }
 
-void set_colours(int foreground) { set_colours(foreground, console.background); }
+void set_colours(int foreground) { set_colours(foreground, the_console().background); }
 
 void set_colours(int foreground, int background) {
+  console_state& console = the_console();
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raise_error(run_time_error::illegal_function_call);
   console.foreground = foreground;
   console.background = background;
@@ -137,6 +147,7 @@ void end_line() {
 }
 
 void print_text(std::string_view text, bool line_end) {
+  console_state& console = the_console();
   const int column = console.screen.cursor_column;
   if (static_cast<int>(text.size()) > 81 - column && column != 1) advance_line();
   write_text(text);
@@ -156,17 +167,23 @@ void play_notes(std::string_view notes) {
 
 void ring_bell() { the_display().bell(); }
 
-void set_cursor_shape(cursor_shape shape) { console.screen.cursor = shape; }
+void set_cursor_shape(cursor_shape shape) { the_console().screen.cursor = shape; }
 
 void set_output_position(int row, int column) {
+  console_state& console = the_console();
   console.screen.cursor_row = std::clamp(row, 1, scroll_rows);
   console.screen.cursor_column = std::clamp(column, 1, screen_columns + 1);
 }
 
 output_position_t output_position() {
+  console_state& console = the_console();
   return {console.screen.cursor_row, console.screen.cursor_column};
 }
 
-void present_screen() { the_display().present(console.screen); }
+void present_screen() {
+  text_screen& screen = the_console().screen;
+  the_display().present(screen);
+  screen.changes.clear();
+}
 
 }  // namespace tarvik

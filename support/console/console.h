@@ -12,6 +12,8 @@ namespace tarvik {
 class display;
 class keyboard;
 class clock_source;
+class host_files;
+class waiter;
 
 struct console_state {
   text_screen screen;  // its cursor row and column are the output position
@@ -19,20 +21,43 @@ struct console_state {
   int background = 0;
   std::uint8_t text_attribute = 0x07;
   bool function_key_labels = false;  // row 25 shows the key labels (Ctrl-T)
+};
+
+// What a run works through; none of it is owned here.
+struct run_devices {
+  display* screen_out = nullptr;
+  keyboard* keys = nullptr;
+  clock_source* clock = nullptr;
+  host_files* files = nullptr;
+  waiter* waits = nullptr;
   // Noted at start: whether the standard input and output are the console.
   bool stdin_is_console = false;
   bool stdout_is_console = false;
 };
 
-// The devices the console works through; set by run_program and by tests.
-void use_console_devices(display& screen_out, keyboard& keys, clock_source& clock);
+// What one run keeps, as far as the console knows it: the devices and the
+// console's own state, which starts with colours 7 on 0 and a blank screen.
+// The run-time object (support/runtime/run_time.h) is one of these with the
+// open file table added. run_time_scope installs it for a run; every
+// operation works on the one installed.
+struct console_run_time {
+  run_devices devices;
+  console_state console;
+};
+// The installed run-time; std::logic_error when there is none.
+console_run_time& installed_run_time();
+bool run_time_installed();
+// For run_time_scope alone: installs `run_time` (nullptr: none) and returns
+// the one it replaces.
+console_run_time* install_run_time(console_run_time* run_time);
+
+// The installed run's parts. A device that is missing is a std::logic_error.
+run_devices& the_devices();
+console_state& the_console();
 display& the_display();
 keyboard& the_keyboard();
 clock_source& the_clock();
-
-console_state& the_console();
-// Program start: colours 7 on 0; screen contents and position as found.
-void reset_console_colours();
+waiter& the_waiter();
 
 // --- Operations the programs call ---------------------------------------
 void clear_screen();
@@ -61,7 +86,8 @@ output_position_t output_position();
 // Ctrl-T: row 25 shows the function-key labels, or blanks again.
 void toggle_function_key_labels();
 
-// Shows the screen as it stands (before every wait and at the end).
+// Shows the screen as it stands (before every wait and at the end); its
+// changes, shown, are forgotten here and nowhere else.
 void present_screen();
 
 }  // namespace tarvik

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/console/console.h"
 #include "support/files/text_files.h"
 #include "support/platform/host_files.h"
 
@@ -22,6 +23,22 @@ struct file_channel {
   bool data_remains = true;
   bool cut_pending = false;
   bool is_device = false;
+  bool screen_shown = false;  // before the first transfer on a device
+};
+
+// The open file table of a run and its selection: 0 while the screen and
+// the keyboard are selected.
+struct open_file_table {
+  std::vector<file_channel> channels;
+  int output_number = 0;
+  int input_number = 0;
+};
+
+// What one run keeps, as far as the file layer knows it: the console's part
+// and the open file table. The run-time object (support/runtime/run_time.h)
+// is one of these.
+struct file_run_time : console_run_time {
+  open_file_table files;
 };
 
 // The table (text_files.cpp). References stay valid until the table changes.
@@ -40,6 +57,10 @@ void select_input_number(int number);
 file_channel& selected_output();
 file_channel& selected_input();
 
+// A transfer on a pipe or device may wait, or run on without end as
+// /dev/zero does: before it first starts, the user at the terminal is shown
+// the screen as it stands, to see what waits and break off.
+void before_device_transfer(file_channel& channel);
 // Cuts the file if that is still due and writes the waiting bytes. A write
 // that takes fewer bytes than offered reports disk_full.
 host_failure flush_channel(host_files& host, file_channel& channel);

@@ -16,6 +16,7 @@ constexpr int end_of_data = -1;
 int peek_byte(file_channel& channel) {
   if (!channel.data_remains) return end_of_data;
   if (channel.next == channel.held) {
+    before_device_transfer(channel);
     std::size_t done = 0;
     host_failure failure = the_host_files().read(channel.handle, channel.buffer.data(),
                                                  static_cast<std::size_t>(channel.capacity), done);

@@ -1,8 +1,8 @@
 #include "support/files/open_failures.h"
 
-#include <csignal>
-
+#include "support/console/console.h"
 #include "support/errors/run_time_error.h"
+#include "support/platform/waiter.h"
 
 namespace tarvik {
 namespace {
@@ -105,11 +105,8 @@ run_time_error create_error(host_failure failure, file_mode mode) {
 }
 
 [[noreturn]] void raise_transfer_error(host_failure failure, bool on_device) {
-  if (failure == host_failure::interrupted) {
-    const int signal_number = the_host_files().interrupting_signal();
-    if (signal_number == SIGINT) break_end();  // the user broke off a transfer that would not end
-    signal_end(signal_number);
-  }
+  if (failure == host_failure::broken_off) break_end();
+  if (failure == host_failure::interrupted) signal_end(the_waiter().ending_signal());
   raise_error(transfer_error(failure, on_device));
 }
 

@@ -18,8 +18,9 @@ run_time_error create_error(host_failure failure, file_mode mode);
 // A read, write, reposition, cut or close of an open file failed. On a
 // device every refusal is a device error.
 run_time_error transfer_error(host_failure failure, bool on_device);
-// Raises the error of a failed transfer; a transfer that a SIGTERM or SIGHUP
-// cut short ends the program as that signal does instead.
+// Raises the error of a failed transfer; a transfer that a signal cut short
+// ends the program as that signal does instead, and one the user broke off
+// takes the break end.
 [[noreturn]] void raise_transfer_error(host_failure failure, bool on_device);
 
 }  // namespace tarvik

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "support/console/console.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/file_channel.h"
 #include "support/files/open_failures.h"
@@ -14,10 +15,8 @@ namespace {
 constexpr int lowest_file_number = 1;
 constexpr int highest_file_number = 255;
 
-host_files* current_host = nullptr;
-std::vector<file_channel> table;
-int output_number = 0;
-int input_number = 0;
+// Only run_time_scope installs, and only whole run-time objects.
+open_file_table& the_table() { return static_cast<file_run_time&>(installed_run_time()).files; }
 
 // Closes an entry already taken out of the table: cut if still due, the
 // waiting bytes written, the host file closed. The handle is closed even
@@ -33,16 +32,16 @@ void close_channel(file_channel channel) {
 
 }  // namespace
 
-void use_host_files(host_files& host) { current_host = &host; }
-
 host_files& the_host_files() {
-  if (current_host == nullptr) throw std::logic_error("no host file system in use");
-  return *current_host;
+  host_files* host = the_devices().files;
+  if (host == nullptr) throw std::logic_error("no host file system in use");
+  return *host;
 }
 
-const std::vector<file_channel>& channel_table() { return table; }
+const std::vector<file_channel>& channel_table() { return the_table().channels; }
 
 file_channel* find_channel(int number) {
+  std::vector<file_channel>& table = the_table().channels;
   auto found = std::find_if(table.begin(), table.end(),
                             [number](const file_channel& c) { return c.number == number; });
   return found == table.end() ? nullptr : &*found;
@@ -55,9 +54,10 @@ file_channel& open_channel(int number) {
   return *channel;
 }
 
-void add_channel(file_channel channel) { table.push_back(std::move(channel)); }
+void add_channel(file_channel channel) { the_table().channels.push_back(std::move(channel)); }
 
 file_channel remove_channel(int number) {
+  std::vector<file_channel>& table = the_table().channels;
   auto found = std::find_if(table.begin(), table.end(),
                             [number](const file_channel& c) { return c.number == number; });
   file_channel channel = std::move(*found);
@@ -65,19 +65,27 @@ file_channel remove_channel(int number) {
   return channel;
 }
 
-void select_output_number(int number) { output_number = number; }
-void select_input_number(int number) { input_number = number; }
+void select_output_number(int number) { the_table().output_number = number; }
+void select_input_number(int number) { the_table().input_number = number; }
 
 // Writes and reads that come without a selection have no file to go to;
 // the screen and the keyboard have operations of their own.
 file_channel& selected_output() {
-  if (output_number == 0) raise_error(run_time_error::bad_file_name_or_number);
-  return open_channel(output_number);
+  const int number = the_table().output_number;
+  if (number == 0) raise_error(run_time_error::bad_file_name_or_number);
+  return open_channel(number);
 }
 
 file_channel& selected_input() {
-  if (input_number == 0) raise_error(run_time_error::bad_file_name_or_number);
-  return open_channel(input_number);
+  const int number = the_table().input_number;
+  if (number == 0) raise_error(run_time_error::bad_file_name_or_number);
+  return open_channel(number);
+}
+
+void before_device_transfer(file_channel& channel) {
+  if (!channel.is_device || channel.screen_shown) return;
+  channel.screen_shown = true;
+  if (the_devices().stdin_is_console && the_devices().stdout_is_console) present_screen();
 }
 
 host_failure flush_channel(host_files& host, file_channel& channel) {
@@ -88,6 +96,7 @@ host_failure flush_channel(host_files& host, file_channel& channel) {
     channel.cut_pending = false;
   }
   if (channel.held == 0) return host_failure::none;
+  before_device_transfer(channel);
   std::size_t done = 0;
   host_failure failure = host.write(channel.handle, channel.buffer.data(),
                                     static_cast<std::size_t>(channel.held), done);
@@ -104,7 +113,7 @@ void write_out(file_channel& channel) {
   if (failure == host_failure::none) return;
   file_channel dropped = remove_channel(channel.number);
   host.close(dropped.handle);
-  if (output_number == dropped.number) output_number = 0;
+  if (the_table().output_number == dropped.number) the_table().output_number = 0;
   raise_transfer_error(failure, dropped.is_device);
 }
 
@@ -112,6 +121,7 @@ void write_out(file_channel& channel) {
 // a second call goes on with the files that remain.
 void close_files(std::initializer_list<int> file_numbers) {
   abandon_file_statement();
+  std::vector<file_channel>& table = the_table().channels;
   if (file_numbers.size() == 0) {
     while (!table.empty()) close_channel(remove_channel(table.front().number));
     return;
@@ -122,15 +132,12 @@ void close_files(std::initializer_list<int> file_numbers) {
 }
 
 void abandon_file_statement() {
-  output_number = 0;
-  input_number = 0;
+  the_table().output_number = 0;
+  the_table().input_number = 0;
 }
 
-int open_file_count() { return static_cast<int>(table.size()); }
-
-void reset_open_file_table() {
-  table.clear();
-  abandon_file_statement();
+int open_file_count() {
+  return run_time_installed() ? static_cast<int>(the_table().channels.size()) : 0;
 }
 
 }  // namespace tarvik

@@ -14,8 +14,7 @@ enum class file_mode { input, output, append };
 inline constexpr int file_buffer_size = 512;
 inline constexpr int longest_text = 32767;
 
-// The host file system the table works on (set by run_program and by tests).
-void use_host_files(host_files& host);
+// The host file system of the installed run; std::logic_error when it has none.
 host_files& the_host_files();
 
 void open_file(std::string_view name, int file_number, file_mode mode);
@@ -36,9 +35,8 @@ void close_files(std::initializer_list<int> file_numbers = {});
 // A run-time error abandons the statement in progress: screen and keyboard
 // are selected again.
 void abandon_file_statement();
-// How many files are open (for the end of a program and for tests).
+// How many files are open (for the end of a program and for tests); none
+// when no run is installed, as the table ends with its run.
 int open_file_count();
-// Forget every entry without touching the host (a fresh program in a test).
-void reset_open_file_table();
 
 }  // namespace tarvik

@@ -45,7 +45,7 @@ std::string take_entered_line() {
     if (int signal_number = keys.pending_signal()) {
       // Ctrl-C typed at a terminal in its own line mode is the break key;
       // from anywhere else SIGINT ends the program as the other signals do.
-      if (signal_number == SIGINT && the_console().stdin_is_console) break_end();
+      if (signal_number == SIGINT && the_devices().stdin_is_console) break_end();
       signal_end(signal_number);
     }
     raise_error(run_time_error::input_past_end_of_file);

@@ -34,7 +34,6 @@ constexpr key ctrl(char on_key) {
   return {key_kind::character, static_cast<std::uint8_t>(on_key - '@'), extended_key::none};
 }
 constexpr key pc_key(extended_key which) { return {key_kind::extended, 0, which}; }
-constexpr key ctrl_break{key_kind::ctrl_break};
 
 // Every key with an action of its own, a control code and the PC key it is
 // the twin of on separate rows. Any other character, control codes among
@@ -44,8 +43,6 @@ using enum action;
 using enum afterwards;
 constexpr key_row rows[] = {
     {ctrl('M'), enter, ends_insert},                 // Enter
-    {ctrl('C'), break_off, keeps_insert},
-    {ctrl_break, break_off, keeps_insert},
     {ctrl('H'), backspace, keeps_insert},            // Backspace
     {pc_key(extended_key::del), delete_here, keeps_insert},
     {pc_key(extended_key::ins), toggle_insert, keeps_insert},
@@ -89,7 +86,9 @@ constexpr key_row rows[] = {
 };
 }  // namespace editing_keys
 
-// The rows of the keys the table does not name.
+// The rows of the keys the table does not name; the break key (Ctrl-C,
+// Ctrl-Break) is the keyboard's to decide.
+constexpr key_row broken_off{{}, action::break_off, afterwards::keeps_insert};
 constexpr key_row typed{{}, action::type, afterwards::keeps_insert};
 constexpr key_row refused{{}, action::refuse, afterwards::keeps_insert};
 
@@ -101,6 +100,7 @@ bool is_key(const key& pressed, const key& row_key) {
 }
 
 const key_row& row_for(const key& k) {
+  if (is_break_key(k)) return broken_off;
   for (const key_row& row : editing_keys::rows) {
     if (is_key(k, row.pressed)) return row;
   }

@@ -29,6 +29,7 @@ enum class host_failure : std::uint8_t {
   out_of_paper,
   write_fault,
   interrupted,        // a signal that ends the program cut the transfer short
+  broken_off,         // the user broke off a transfer that waited or would not end
   other,
 };
 
@@ -62,9 +63,6 @@ class host_files {
   virtual host_failure truncate_here(host_handle handle) = 0;
   virtual host_failure close(host_handle handle) = 0;
   virtual bool is_character_device(host_handle handle) = 0;
-  // The signal behind an `interrupted` transfer; SIGINT when the user typed
-  // the break key.
-  virtual int interrupting_signal() { return 0; }
 
   // The first ordinary file (no directory, no hidden file) in the directory of
   // `pattern` whose name matches its last component ("*" and "?" as wildcards),

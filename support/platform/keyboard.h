@@ -37,6 +37,12 @@ struct key {
   friend bool operator==(const key&, const key&) = default;
 };
 
+// The break key: Ctrl-Break, or Ctrl-C, which is all a terminal sends for it
+// (character 3). Every layer that looks for the break asks here.
+constexpr bool is_break_key(const key& k) {
+  return k.kind == key_kind::ctrl_break || (k.kind == key_kind::character && k.code == 3);
+}
+
 class keyboard {
  public:
   virtual ~keyboard() = default;
@@ -46,9 +52,6 @@ class keyboard {
   virtual key read_key() = 0;
   virtual bool key_waiting() = 0;
   virtual void discard_typed_ahead() = 0;
-  // Ctrl-C (or Ctrl-Break) typed and not yet read, looked for without
-  // taking any key: a long file transfer asks this to let the user break off.
-  virtual bool break_waiting() { return false; }
 
   // Line input, for standard input that is not a terminal: each call gives the
   // next line (without its line end), or nothing when the input has ended.

@@ -53,13 +53,13 @@ class display {
   virtual void text_written(std::string_view) {}
   virtual void line_ended() {}
 
-  // Make the terminal show `screen` as it now stands, then forget its changes.
-  // Called before every wait (a key, a pause) and at the end.
-  virtual void present(text_screen& screen) { screen.changes.clear(); }
+  // Make the terminal show `screen` as it now stands. Called before every
+  // wait (a key, a pause); the owner of the screen then forgets its changes.
+  virtual void present(const text_screen&) {}
 
   virtual void bell() {}
   // The program ends: last screen stays, cursor shown, modes and colours reset.
-  virtual void restore(text_screen&) {}
+  virtual void restore(const text_screen&) {}
 };
 
 }  // namespace tarvik

@@ -8,10 +8,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "support/console/console.h"
 #include "support/platform/host/line_input.h"
 #include "support/platform/host/plain_output.h"
 #include "support/platform/host/posix_files.h"
+#include "support/platform/host/posix_waiter.h"
 #include "support/platform/host/signals.h"
 #include "support/platform/host/system_clock.h"
 #include "support/platform/terminal/terminal_display.h"
@@ -49,7 +49,10 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   std::string start_folder = ::getcwd(folder, sizeof folder) ? folder : ".";
 
   install_signal_recording();
-  posix_files files(start_folder);
+  // The keyboard's terminal is waited on where the line editor reads it.
+  const bool terminal_keys = stdin_is_console && stdout_is_console;
+  posix_waiter waits(terminal_keys ? STDIN_FILENO : -1);
+  posix_files files(start_folder, &waits);
   system_clock clock;
   // The terminal outlives the devices that use it; its destructor puts the
   // mode back once more should anything above have been skipped.
@@ -60,23 +63,17 @@ int run_on_host(std::string_view module_name, void (*body)()) {
     // Raw mode on the output too: the renderer's bytes must go out unchanged.
     terminal.emplace(STDIN_FILENO, STDOUT_FILENO);
     terminal->enter_raw_mode();
-    auto shown = std::make_unique<terminal_display>(*terminal);
-    if (stdin_is_console) {
-      keys = std::make_unique<terminal_keyboard>(*terminal, [d = shown.get()] { d->refresh(); });
-      files.watch_for_break(STDIN_FILENO, [k = keys.get()] { return k->break_waiting(); },
-                            [] { present_screen(); });
-    }
-    screen_out = std::move(shown);
+    screen_out = std::make_unique<terminal_display>(*terminal, waits);
+    if (stdin_is_console) keys = std::make_unique<terminal_keyboard>(*terminal, waits);
   } else {
     screen_out = std::make_unique<plain_output>(STDOUT_FILENO);
   }
   // Lines from a file or pipe; also from a terminal whose output goes
   // elsewhere, in the terminal's own line mode, which echoes what is typed.
-  if (!keys) keys = std::make_unique<line_input>(STDIN_FILENO);
+  if (!keys) keys = std::make_unique<line_input>(STDIN_FILENO, waits);
 
-  const int status = run_program(module_name,
-                                 {*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console},
-                                 body);
+  const int status = run_program(
+      module_name, {*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits}, body);
   screen_out.reset();
   keys.reset();
   restore_signal_handling();

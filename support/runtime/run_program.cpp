@@ -8,6 +8,7 @@
 #include "support/platform/clock.h"
 #include "support/platform/keyboard.h"
 #include "support/platform/text_screen.h"
+#include "support/runtime/run_time.h"
 
 namespace tarvik {
 namespace {
@@ -41,12 +42,16 @@ int key_wait() {
 }  // namespace
 
 int run_program(std::string_view module_name, const program_devices& devices, void (*body)()) {
-  use_console_devices(devices.screen_out, devices.keys, devices.clock);
-  use_host_files(devices.files);
-  reset_console_colours();
-  the_console().stdin_is_console = devices.stdin_is_console;
-  the_console().stdout_is_console = devices.stdout_is_console;
-  reset_open_file_table();
+  run_devices in_use;
+  in_use.screen_out = &devices.screen_out;
+  in_use.keys = &devices.keys;
+  in_use.clock = &devices.clock;
+  in_use.files = &devices.files;
+  in_use.waits = devices.waits;
+  in_use.stdin_is_console = devices.stdin_is_console;
+  in_use.stdout_is_console = devices.stdout_is_console;
+  run_time run(in_use);
+  run_time_scope installed(run);
 
   program_end ending;
   try {
@@ -90,7 +95,7 @@ int run_program(std::string_view module_name, const program_devices& devices, vo
     }
   }
 
-  if (current_error && the_console().stdin_is_console && the_console().stdout_is_console) {
+  if (current_error && devices.stdin_is_console && devices.stdout_is_console) {
     if (int signal_number = key_wait()) status = 128 + signal_number;
   }
   // The display shows the last screen itself as it puts the terminal back.

@@ -10,6 +10,7 @@ class display;
 class keyboard;
 class clock_source;
 class host_files;
+class waiter;
 
 struct program_devices {
   display& screen_out;
@@ -18,6 +19,9 @@ struct program_devices {
   host_files& files;
   bool stdin_is_console = false;
   bool stdout_is_console = false;
+  // Where the waits of the run end early (a signal, the break key); none
+  // for a run that no signal reaches (a test's).
+  waiter* waits = nullptr;
 };
 
 // How long key_wait ignores keys before it waits for one.

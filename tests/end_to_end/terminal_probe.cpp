@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fakes/key_text.h"
+#include "support/platform/host/posix_waiter.h"
 #include "support/platform/host/signals.h"
 #include "support/platform/terminal/terminal_display.h"
 #include "support/platform/terminal/terminal_keyboard.h"
@@ -31,8 +32,9 @@ int main() {
   install_signal_recording();
   tty terminal;
   if (!terminal.enter_raw_mode()) return 2;
-  terminal_display display(terminal);
-  terminal_keyboard keys(terminal, [&] { display.refresh(); });
+  posix_waiter waits(0);
+  terminal_display display(terminal, waits);
+  terminal_keyboard keys(terminal, waits);
 
   text_screen screen;
   screen.cells.fill(cell{' ', green_on_blue});
@@ -45,6 +47,7 @@ int main() {
   int status = 0;
   for (;;) {
     display.present(screen);
+    screen.changes.clear();  // shown: the screen's owner forgets them
     const key k = keys.read_key();
     if (k.kind == key_kind::signal) {
       status = 128 + k.code;

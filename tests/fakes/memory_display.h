@@ -11,18 +11,21 @@ class memory_display : public display {
  public:
   void text_written(std::string_view text) override { plain.append(text); }
   void line_ended() override { plain += '\n'; }
-  void present(text_screen& screen) override {
+  void present(const text_screen& screen) override {
     ++frames;
     changes_seen.insert(changes_seen.end(), screen.changes.begin(), screen.changes.end());
-    screen.changes.clear();
   }
   void bell() override { ++bells; }
-  void restore(text_screen&) override { ++restores; }
+  void restore(const text_screen& screen) override {
+    ++restores;
+    last_screen = screen;
+  }
 
   std::string plain;
   int frames = 0;
   int bells = 0;
   int restores = 0;
+  text_screen last_screen;  // as the program ended
   std::vector<screen_change> changes_seen;
 };
 

@@ -1,7 +1,7 @@
 #include "fakes/program_runner.h"
 
 
-#include "support/console/console.h"
+#include "fakes/faulty_host_files.h"
 #include "support/platform/host/posix_files.h"
 #include "support/runtime/run_program.h"
 
@@ -11,17 +11,17 @@ program_result run_program_in(const temp_folder& folder, scripted_keyboard& keys
                               void (*body)(), const char* module_name, run_options options) {
   memory_display screen_out;
   fixed_clock clock(options.time);
-  posix_files files(folder.path().string());
-  // Every run starts from a blank screen, as a fresh terminal would show.
-  the_console().screen = text_screen{};
+  posix_files real_files(folder.path().string());
+  faulty_host_files files(real_files);
   program_result result;
   result.status = run_program(module_name,
                               {screen_out, keys, clock, files, options.consoles, options.consoles},
                               body);
   result.plain = screen_out.plain;
-  result.screen = the_console().screen;
+  result.screen = screen_out.last_screen;
   result.bells = screen_out.bells;
   result.paused_milliseconds = clock.paused_milliseconds;
+  result.handles_left = files.open_handles();
   return result;
 }
 

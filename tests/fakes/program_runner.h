@@ -17,6 +17,7 @@ struct program_result {
   text_screen screen;  // the last screen
   int bells = 0;
   int paused_milliseconds = 0;
+  std::size_t handles_left = 0;  // host files still open after the run
 };
 
 struct run_options {

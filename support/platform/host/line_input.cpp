@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "support/platform/host/signals.h"
 
 namespace tarvik {
 
@@ -12,10 +11,9 @@ bool line_input::fill() {
   if (ended_) return false;
   char chunk[4096];
   for (;;) {
-    if (!wait_readable(fd_, -1)) {
-      if (recorded_signal() != 0) return false;
-      continue;  // woken by a resize
-    }
+    const wait_outcome outcome = waits_.wait(wait_request::for_file(fd_, file_direction::read));
+    if (outcome.event == wait_event::signal) return false;
+    if (outcome.event != wait_event::file_ready) continue;  // woken by a resize
     ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -35,7 +33,7 @@ bool line_input::fill() {
 std::optional<std::string> line_input::read_line() {
   constexpr std::size_t kept = 256;
   // A signal ends the run at the next line even while lines keep coming.
-  if (recorded_signal() != 0) return std::nullopt;
+  if (waits_.ending_signal() != 0) return std::nullopt;
   std::string line;
   bool cut = false;
   bool started = false;
@@ -57,7 +55,7 @@ std::optional<std::string> line_input::read_line() {
     }
     if (!fill()) {
       // A last line without its line feed still counts.
-      if (started && recorded_signal() == 0) return finished();
+      if (started && waits_.ending_signal() == 0) return finished();
       return std::nullopt;
     }
   }
@@ -65,7 +63,7 @@ std::optional<std::string> line_input::read_line() {
 
 key line_input::read_key() {
   if (next_ >= buffer_.size() && !fill()) {
-    if (int signal_number = recorded_signal()) return {key_kind::signal, static_cast<std::uint8_t>(signal_number)};
+    if (int signal_number = waits_.ending_signal()) return {key_kind::signal, static_cast<std::uint8_t>(signal_number)};
     return {key_kind::end_of_input};
   }
   return key::character(static_cast<std::uint8_t>(buffer_[next_++]));
@@ -73,6 +71,6 @@ key line_input::read_key() {
 
 bool line_input::key_waiting() { return buffer_.find('\n', next_) != std::string::npos; }
 
-int line_input::pending_signal() { return recorded_signal(); }
+int line_input::pending_signal() { return waits_.ending_signal(); }
 
 }  // namespace tarvik

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "support/platform/keyboard.h"
+#include "support/platform/waiter.h"
 
 namespace tarvik {
 
 class line_input : public keyboard {
  public:
-  explicit line_input(int fd) : fd_(fd) {}
+  // The waiter stays the caller's.
+  line_input(int fd, waiter& waits) : fd_(fd), waits_(waits) {}
 
   // A key wait on lines takes the next byte; the end of input ends it.
   key read_key() override;
@@ -24,6 +26,7 @@ class line_input : public keyboard {
  private:
   bool fill();
   int fd_;
+  waiter& waits_;
   std::string buffer_;
   std::size_t next_ = 0;
   bool ended_ = false;

@@ -20,12 +20,9 @@ void plain_output::line_ended() {
   if (pending_.size() >= most_pending_bytes) flush();
 }
 
-void plain_output::present(text_screen& screen) {
-  screen.changes.clear();
-  flush();
-}
+void plain_output::present(const text_screen&) { flush(); }
 
-void plain_output::restore(text_screen& screen) { present(screen); }
+void plain_output::restore(const text_screen& screen) { present(screen); }
 
 // A reader that went away (a closed pipe) costs the output, never the files.
 void plain_output::flush() {

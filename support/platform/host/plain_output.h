@@ -14,8 +14,8 @@ class plain_output : public display {
 
   void text_written(std::string_view text) override;
   void line_ended() override;
-  void present(text_screen& screen) override;
-  void restore(text_screen& screen) override;
+  void present(const text_screen& screen) override;
+  void restore(const text_screen& screen) override;
 
  private:
   void flush();

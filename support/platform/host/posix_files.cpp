@@ -2,19 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <memory>
 #include <optional>
 
 #include "support/platform/cp437.h"
 #include "support/platform/host/name_pattern.h"
 #include "support/platform/host/posix_errors.h"
-#include "support/platform/host/signals.h"
+#include "support/platform/host/posix_waiter.h"
 
 namespace tarvik {
 namespace {
@@ -96,7 +94,10 @@ int flags_of(host_access access) {
 
 }  // namespace
 
-posix_files::posix_files(std::string root_folder) : root_(std::move(root_folder)) {
+posix_files::posix_files(std::string root_folder, waiter* waits)
+    : root_(std::move(root_folder)),
+      own_waiter_(waits == nullptr ? std::make_unique<posix_waiter>() : nullptr),
+      waits_(waits == nullptr ? *own_waiter_ : *waits) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
 
@@ -149,7 +150,7 @@ host_failure posix_files::find_file(std::string_view path, std::string& host_pat
 
 // Opening a pipe that has no writer would wait for one, so every open is
 // made without waiting (a pipe without a reader then fails at once as an
-// unknown unit). Pipes and devices stay so: their transfers wait in poll(),
+// unknown unit). Pipes and devices stay so: their transfers wait in the waiter,
 // where a signal or the break key can end the wait.
 host_failure posix_files::open(std::string_view path, host_access access, host_handle& handle) {
   std::optional<std::vector<std::string>> components = components_of(path);
@@ -182,7 +183,7 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     ::close(descriptor);
     return host_failure::access_denied;
   }
-  facts_[descriptor] = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false, false};
+  facts_[descriptor] = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false};
   handle = descriptor;
   return host_failure::none;
 }
@@ -202,51 +203,51 @@ host_failure posix_files::create(std::string_view path) {
   return host_failure::none;
 }
 
-void posix_files::watch_for_break(int watched_fd, std::function<bool()> break_typed,
-                                  std::function<void()> show_screen) {
-  watched_fd_ = watched_fd;
-  break_typed_ = std::move(break_typed);
-  show_screen_ = std::move(show_screen);
+namespace {
+
+// SIGINT, from a terminal that keeps its own signal keys or from outside,
+// breaks off the transfer as the break key does.
+host_failure failure_of(const wait_outcome& outcome) {
+  switch (outcome.event) {
+    case wait_event::signal:
+      return outcome.signal_number == SIGINT ? host_failure::broken_off : host_failure::interrupted;
+    case wait_event::break_typed:
+      return host_failure::broken_off;
+    default:
+      return host_failure::none;
+  }
 }
 
-// Whether a signal or the break key ends the transfer on `handle`. Asked
-// for pipes and devices only: an ordinary file never keeps a transfer waiting.
-host_failure posix_files::broken_off(host_handle handle) {
+}  // namespace
+
+// Whether a signal or the break key ends the transfer on `handle`, looked for
+// without waiting. Asked for pipes and devices only: an ordinary file never
+// keeps a transfer waiting.
+host_failure posix_files::cut_short(host_handle handle) {
   auto known = facts_.find(handle);
   if (known == facts_.end() || S_ISREG(known->second.type)) return host_failure::none;
-  if (!known->second.screen_shown && show_screen_) {
-    known->second.screen_shown = true;
-    show_screen_();
-  }
-  if (int number = recorded_signal(); number != 0) {
-    interrupted_by_ = number;
-    return host_failure::interrupted;
-  }
-  if (break_typed_ && break_typed_()) {
-    interrupted_by_ = SIGINT;
-    return host_failure::interrupted;
-  }
-  return host_failure::none;
+  return failure_of(waits_.wait(wait_request::look_for_break()));
 }
 
 // A pipe or device has nothing for us yet: wait for it, a signal, or a key.
-void posix_files::wait_for(host_handle handle, short events) {
-  pollfd fds[3] = {{handle, events, 0}, {signal_wake_fd(), POLLIN, 0}, {watched_fd_, POLLIN, 0}};
-  if (::poll(fds, watched_fd_ >= 0 ? 3 : 2, -1) > 0 && (fds[1].revents & POLLIN)) drain_signal_wake();
+host_failure posix_files::wait_for(host_handle handle, file_direction direction) {
+  return failure_of(waits_.wait(wait_request::for_transfer(handle, direction)));
 }
 
 host_failure posix_files::read(host_handle handle, char* bytes, std::size_t count,
                                std::size_t& done) {
   done = 0;
   for (;;) {
-    if (host_failure failure = broken_off(handle); failure != host_failure::none) return failure;
+    if (host_failure failure = cut_short(handle); failure != host_failure::none) return failure;
     ssize_t got = ::read(handle, bytes, count);
     if (got >= 0) {
       done = static_cast<std::size_t>(got);
       return host_failure::none;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      wait_for(handle, POLLIN);
+      if (host_failure failure = wait_for(handle, file_direction::read); failure != host_failure::none) {
+        return failure;
+      }
     } else if (errno != EINTR) {
       return failure_of_errno(errno, posix_call::transfer);
     }
@@ -258,12 +259,15 @@ host_failure posix_files::write(host_handle handle, const char* bytes, std::size
   done = 0;
   if (auto known = facts_.find(handle); known != facts_.end()) known->second.written = true;
   while (done < count) {
-    if (host_failure failure = broken_off(handle); failure != host_failure::none) return failure;
+    if (host_failure failure = cut_short(handle); failure != host_failure::none) return failure;
     ssize_t put = ::write(handle, bytes + done, count - done);
     if (put < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        wait_for(handle, POLLOUT);
+        if (host_failure failure = wait_for(handle, file_direction::write);
+            failure != host_failure::none) {
+          return failure;
+        }
         continue;
       }
       return failure_of_errno(errno, posix_call::transfer);
@@ -318,8 +322,6 @@ bool posix_files::is_character_device(host_handle handle) {
   }
   return S_ISCHR(type) || S_ISFIFO(type) || S_ISSOCK(type);
 }
-
-int posix_files::interrupting_signal() { return interrupted_by_; }
 
 std::string posix_files::first_match(std::string_view pattern) {
   std::optional<std::vector<std::string>> components = components_of(pattern);

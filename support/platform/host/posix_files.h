@@ -5,19 +5,23 @@
 // found case-insensitively (an exact match first); a created file gets the
 // name as the path spells it. Names are CP437 on the drive side and UTF-8 on
 // the host; file contents are bytes and never converted.
-#include <functional>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
 #include <vector>
 
 #include "support/platform/host_files.h"
+#include "support/platform/waiter.h"
 
 namespace tarvik {
 
 class posix_files : public host_files {
  public:
-  explicit posix_files(std::string root_folder);
+  // Transfers on pipes and devices wait in `waits`, which watches for the
+  // break key and the signals; without one, in a waiter of its own that
+  // knows of no keyboard.
+  explicit posix_files(std::string root_folder, waiter* waits = nullptr);
 
   char current_drive() override;
   bool drive_exists(char drive) override;
@@ -35,14 +39,6 @@ class posix_files : public host_files {
   // Pipes and sockets count as well: like a device, they cannot be
   // repositioned or cut, and bytes go through as they come.
   bool is_character_device(host_handle handle) override;
-  int interrupting_signal() override;
-
-  // A transfer on a pipe or device may wait, or run on without end as
-  // /dev/zero does. Before it first does, `show_screen` brings the screen up
-  // to date; while it lasts, `break_typed` is asked whether the user broke
-  // off, and `watched_fd` (the keyboard's terminal) wakes the wait when typed on.
-  void watch_for_break(int watched_fd, std::function<bool()> break_typed,
-                       std::function<void()> show_screen);
 
   std::string first_match(std::string_view pattern) override;
 
@@ -58,16 +54,15 @@ class posix_files : public host_files {
     mode_t type;
     std::uint64_t size_at_open;
     bool written;
-    bool screen_shown;
   };
   std::unordered_map<host_handle, handle_facts> facts_;
-  int watched_fd_ = -1;
-  std::function<bool()> break_typed_;
-  std::function<void()> show_screen_;
-  int interrupted_by_ = 0;
+  std::unique_ptr<waiter> own_waiter_;
+  waiter& waits_;
 
-  host_failure broken_off(host_handle handle);
-  void wait_for(host_handle handle, short events);
+  // A transfer on a pipe or device may wait, or run on without end as
+  // /dev/zero does: a signal or the break key ends it.
+  host_failure cut_short(host_handle handle);
+  host_failure wait_for(host_handle handle, file_direction direction);
 };
 
 }  // namespace tarvik

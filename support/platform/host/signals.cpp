@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace tarvik {
@@ -80,23 +79,6 @@ void drain_signal_wake() {
   if (wake_pipe[0] < 0) return;
   char bytes[64];
   while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
-  }
-}
-
-bool wait_readable(int fd, int timeout_ms) {
-  for (;;) {
-    if (ending_signal != 0) return false;
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-    const int count = wake_pipe[0] >= 0 ? 2 : 1;
-    const int ready = ::poll(fds, count, timeout_ms);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
-    if (count == 2 && (fds[1].revents & POLLIN)) {
-      drain_signal_wake();
-      if (ending_signal != 0) return false;
-      if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) return false;  // a resize woke us
-    }
-    return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // SIGHUP, SIGTERM, SIGINT, SIGQUIT and SIGWINCH are only recorded by their
 // handlers; the program acts on them where it waits, and a self-pipe wakes a
-// blocked poll(). SIGPIPE and SIGXFSZ are ignored, so that such writes fail instead.
+// blocked poll() (posix_waiter.h). SIGPIPE and SIGXFSZ are ignored, so that such writes fail instead.
 namespace tarvik {
 
 // Installs the recording handlers (without SA_RESTART) and keeps the old ones.
@@ -16,9 +16,5 @@ bool take_resize();
 // Readable after any recorded signal; drain it with drain_signal_wake().
 int signal_wake_fd();
 void drain_signal_wake();
-
-// Waits until `fd` is readable, a signal is recorded, or `timeout_ms` passed
-// (-1: no limit). Returns true when `fd` is readable.
-bool wait_readable(int fd, int timeout_ms);
 
 }  // namespace tarvik

@@ -1,5 +1,6 @@
 #include "support/platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <vector>
@@ -449,11 +450,8 @@ void key_decoder::settle() {
   }
 }
 
-bool key_decoder::holds_character(std::uint8_t code) const {
-  for (const key& k : ready_) {
-    if (k.kind == key_kind::character && k.code == code) return true;
-  }
-  return false;
+bool key_decoder::holds_break() const {
+  return std::any_of(ready_.begin(), ready_.end(), [](const key& k) { return is_break_key(k); });
 }
 
 }  // namespace tarvik

@@ -43,8 +43,8 @@ class key_decoder {
   // A decoded key, or the start of one, is held.
   bool holds_input() const { return !ready_.empty() || state_ != state::ground; }
 
-  // Whether a decoded key waiting to be taken is this character (Ctrl-C).
-  bool holds_character(std::uint8_t code) const;
+  // Whether a decoded key waiting to be taken is the break key.
+  bool holds_break() const;
 
   // Forgets everything held (keys typed ahead are being discarded).
   void reset();

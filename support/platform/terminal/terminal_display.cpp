@@ -3,17 +3,25 @@
 #include <algorithm>
 
 #include "support/platform/cp437.h"
-#include "support/platform/host/signals.h"
 
 namespace tarvik {
 
-terminal_display::terminal_display(tty& terminal) : terminal_(terminal) {
+terminal_display::terminal_display(tty& terminal, waiter& waits) : terminal_(terminal), waits_(waits) {
   size_ = terminal_.size();
   too_small_ = size_ && (size_->columns < screen_columns || size_->rows < screen_rows);
+  waits_.tell_resizes(this);
 }
 
+terminal_display::~terminal_display() { waits_.tell_resizes(nullptr); }
+
 bool terminal_display::check_size() {
-  if (!take_resize()) return false;
+  if (!resized_ && !waits_.take_resize()) return false;
+  size_changed();
+  return true;
+}
+
+void terminal_display::size_changed() {
+  resized_ = false;
   const auto now = terminal_.size();
   // Whatever the terminal did with its picture (reflowed, cropped, kept),
   // it is no longer known.
@@ -21,7 +29,6 @@ bool terminal_display::check_size() {
   notice_shown_ = false;
   size_ = now;
   too_small_ = now && (now->columns < screen_columns || now->rows < screen_rows);
-  return true;
 }
 
 void terminal_display::show(const text_screen& screen) {
@@ -44,11 +51,8 @@ void terminal_display::line_ended() {
   if (!claimed_) before_claim_ += "\r\n";  // output processing is off
 }
 
-void terminal_display::present(text_screen& screen) {
-  if (restored_) {
-    screen.changes.clear();
-    return;
-  }
+void terminal_display::present(const text_screen& screen) {
+  if (restored_) return;
   if (!claimed_) {
     const bool cleared = std::any_of(screen.changes.begin(), screen.changes.end(), [](const screen_change& c) {
       return c.what == screen_change::kind::clear;
@@ -56,7 +60,6 @@ void terminal_display::present(text_screen& screen) {
     if (!cleared) {
       if (!before_claim_.empty()) terminal_.write_all(before_claim_);
       before_claim_.clear();
-      screen.changes.clear();
       return;
     }
     claimed_ = true;
@@ -64,20 +67,25 @@ void terminal_display::present(text_screen& screen) {
   }
   check_size();
   show(screen);
-  screen.changes.clear();
-  last_screen_ = &screen;
+  last_screen_.cells = screen.cells;
+  last_screen_.cursor_row = screen.cursor_row;
+  last_screen_.cursor_column = screen.cursor_column;
+  last_screen_.cursor = screen.cursor;
 }
 
-void terminal_display::refresh() {
-  if (restored_ || !claimed_ || last_screen_ == nullptr) return;
-  if (check_size()) show(*last_screen_);
+// Until the first frame is drawn the resize waits for it.
+void terminal_display::terminal_resized() {
+  resized_ = true;
+  if (restored_ || !claimed_) return;
+  size_changed();
+  show(last_screen_);
 }
 
 void terminal_display::bell() {
   if (!restored_) terminal_.write_all("\a");
 }
 
-void terminal_display::restore(text_screen& screen) {
+void terminal_display::restore(const text_screen& screen) {
   if (restored_) return;
   check_size();
   if (!claimed_) {
@@ -85,7 +93,6 @@ void terminal_display::restore(text_screen& screen) {
   } else {
     terminal_.write_all(too_small_ ? renderer::reset_modes() : renderer_.finish(screen));
   }
-  screen.changes.clear();
   terminal_.restore_mode();
   restored_ = true;
 }

@@ -10,35 +10,42 @@
 #include "support/platform/terminal/renderer.h"
 #include "support/platform/terminal/tty.h"
 #include "support/platform/text_screen.h"
+#include "support/platform/waiter.h"
 
 namespace tarvik {
 
-class terminal_display : public display {
+class terminal_display : public display, private resize_listener {
  public:
-  // The tty stays the caller's; its mode is put back by restore().
-  explicit terminal_display(tty& terminal);
+  // The tty and the waiter stay the caller's; the tty's mode is put back by
+  // restore(). The waiter tells the display of resizes while it exists.
+  terminal_display(tty& terminal, waiter& waits);
+  ~terminal_display() override;
+  terminal_display(const terminal_display&) = delete;
+  terminal_display& operator=(const terminal_display&) = delete;
 
   void text_written(std::string_view text) override;
   void line_ended() override;
-  void present(text_screen& screen) override;
+  void present(const text_screen& screen) override;
   void bell() override;
-  void restore(text_screen& screen) override;
+  void restore(const text_screen& screen) override;
 
-  // Shows the last presented screen again if the terminal was resized since
-  // (SIGWINCH): the keyboard calls it while a key is awaited, when no
-  // present() would come.
-  void refresh();
 
  private:
+  // A resize during a wait (SIGWINCH) shows the last presented screen again,
+  // as no present() would come while a key is awaited.
+  void terminal_resized() override;
   bool check_size();  // true when the terminal was resized
+  void size_changed();
   void show(const text_screen& screen);
 
   tty& terminal_;
+  waiter& waits_;
   renderer renderer_;
   std::optional<terminal_size> size_;
   bool too_small_ = false;
   bool notice_shown_ = false;
-  const text_screen* last_screen_ = nullptr;
+  bool resized_ = false;       // told of a resize that no frame has shown yet
+  text_screen last_screen_;    // what the last present() showed, for a repaint
   bool restored_ = false;
   bool claimed_ = false;      // the screen is drawn cell by cell since the first clear
   std::string before_claim_;  // plain output not yet sent, before that

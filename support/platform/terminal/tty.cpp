@@ -1,24 +1,11 @@
 #include "support/platform/terminal/tty.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "support/platform/host/signals.h"
-
 namespace tarvik {
-namespace {
-
-int milliseconds_until(std::optional<tty::clock::time_point> deadline) {
-  if (!deadline) return -1;
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - tty::clock::now());
-  return static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000));
-}
-
-}  // namespace
-
 bool tty::enter_raw_mode() {
   if (mode_fd_ >= 0) return true;
   int fd = ::isatty(input_fd_) ? input_fd_ : ::isatty(output_fd_) ? output_fd_ : -1;
@@ -61,39 +48,6 @@ std::optional<terminal_size> tty::size() const {
     }
   }
   return terminal_size{size.ws_col, size.ws_row};
-}
-
-tty::wait_result tty::wait(std::optional<clock::time_point> deadline) {
-  for (;;) {
-    if (recorded_signal() != 0) return wait_result::signal;
-    if (gone_) return wait_result::input;  // the read says it is gone
-    pollfd fds[2] = {{input_fd_, POLLIN, 0}, {signal_wake_fd(), POLLIN, 0}};
-    const int ready = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, milliseconds_until(deadline));
-    if (ready < 0) {
-      if (errno == EINTR) return wait_result::signal;
-      gone_ = true;
-      return wait_result::input;
-    }
-    if (ready == 0) {
-      if (!deadline || clock::now() >= *deadline) return wait_result::timeout;
-      continue;  // poll rounds to milliseconds
-    }
-    if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) {
-      drain_signal_wake();
-      return wait_result::signal;  // the caller looks at what was recorded
-    }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) return wait_result::input;
-  }
-}
-
-bool tty::readable() {
-  if (gone_) return true;
-  pollfd fd{input_fd_, POLLIN, 0};
-  int ready;
-  do {
-    ready = ::poll(&fd, 1, 0);
-  } while (ready < 0 && errno == EINTR);
-  return ready > 0;
 }
 
 std::size_t tty::read_some(char* buffer, std::size_t capacity) {

@@ -1,9 +1,6 @@
 #pragma once
-// The terminal device: its mode, its size, waiting for its bytes, writing a
-// frame. The signals that end a wait (SIGHUP, SIGTERM) or ask for a redraw
-// (SIGWINCH) are recorded by support/platform/host/signals.h; their self-pipe
-// wakes the wait here.
-#include <chrono>
+// The terminal device: its mode, its size, reading its bytes, writing a
+// frame. Waiting for its bytes is the waiter's (support/platform/waiter.h).
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -18,8 +15,6 @@ struct terminal_size {
 
 class tty {
  public:
-  using clock = std::chrono::steady_clock;
-
   // Reads `input_fd`, writes `output_fd`; opens nothing and closes nothing.
   explicit tty(int input_fd = 0, int output_fd = 1) : input_fd_(input_fd), output_fd_(output_fd) {}
   ~tty() { restore_mode(); }
@@ -40,14 +35,7 @@ class tty {
   // The size of the output terminal; nothing when it cannot tell.
   std::optional<terminal_size> size() const;
 
-  enum class wait_result { input, signal, timeout };
-  // Blocks until the input is readable, a signal is recorded, or `deadline`
-  // (none: no limit). A hangup counts as readable: the read then tells.
-  wait_result wait(std::optional<clock::time_point> deadline);
-  // Whether the input is readable right now.
-  bool readable();
-
-  // Reads what is there (call after wait or readable); 0 when nothing came.
+  // Reads what is there (call when the waiter saw it readable); 0 when nothing came.
   // An end of file or EIO means the terminal went away: gone() from then on.
   std::size_t read_some(char* buffer, std::size_t capacity);
   bool gone() const { return gone_; }

@@ -6,6 +6,7 @@
 #include "fakes/fixed_clock.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
+#include "fakes/test_run.h"
 #include "support/console/console.h"
 
 namespace tarvik {
@@ -17,18 +18,14 @@ using testing::row_text;
 
 class console_test : public ::testing::Test {
  protected:
-  void SetUp() override {
-    use_console_devices(screen_out, keys, clock);
-    the_console().screen = text_screen{};
-    reset_console_colours();
-    clear_screen();
-  }
+  void SetUp() override { clear_screen(); }
   const text_screen& screen() { return the_console().screen; }
   std::string row(int r) { return row_text(screen(), r); }
 
   testing::memory_display screen_out;
   testing::scripted_keyboard keys;
   testing::fixed_clock clock;
+  testing::test_run run{testing::console_devices(screen_out, keys, clock)};
 };
 
 TEST_F(console_test, eighty_characters_and_a_line_end_take_one_row) {

@@ -56,6 +56,7 @@ TEST(run_program, error_report_in_plain_output_with_status_255_and_files_closed)
   ASSERT_EQ(result.plain.rfind("busy\nFile not found in module tarvshelf at address ", 0), 0u) << result.plain;
   EXPECT_EQ(result.plain.size(), std::string("busy\nFile not found in module tarvshelf at address XXXX:XXXX\n").size());
   EXPECT_EQ(open_file_count(), 0);
+  EXPECT_EQ(result.handles_left, 0u);
 }
 
 void fail_at_line_start() {

@@ -13,6 +13,7 @@
 
 #include "fakes/faulty_host_files.h"
 #include "fakes/temp_folder.h"
+#include "fakes/test_run.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 #include "support/platform/host/posix_files.h"
@@ -33,18 +34,16 @@ int error_of(operation&& run) {
 class file_test : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_open_file_table();
     folder_ = std::make_unique<testing::temp_folder>();
     root_ = folder_->path();
     real_ = std::make_unique<posix_files>(root_.string());
     host_ = std::make_unique<faulty_host_files>(*real_);
-    use_host_files(*host_);
+    run_.run().devices.files = host_.get();
   }
 
   void TearDown() override {
     host_->heal();
     error_of([] { close_files(); });
-    reset_open_file_table();
     folder_.reset();
   }
 
@@ -73,6 +72,7 @@ class file_test : public ::testing::Test {
   std::filesystem::path root_;
   std::unique_ptr<posix_files> real_;
   std::unique_ptr<faulty_host_files> host_;
+  testing::test_run run_;
 };
 
 }  // namespace tarvik

@@ -10,6 +10,7 @@
 #include "fakes/memory_display.h"
 #include "fakes/program_runner.h"
 #include "fakes/scripted_keyboard.h"
+#include "fakes/test_run.h"
 #include "support/console/console.h"
 #include "support/input/read_input.h"
 #include "support/errors/run_time_error.h"
@@ -29,7 +30,7 @@ class recording_display : public testing::memory_display {
     int column;
     std::string cursor_row_text;
   };
-  void present(text_screen& screen) override {
+  void present(const text_screen& screen) override {
     frames_seen.push_back(
         {screen.cursor, screen.cursor_row, screen.cursor_column, row_text(screen, screen.cursor_row)});
     memory_display::present(screen);
@@ -106,9 +107,7 @@ class edit_line_test : public ::testing::Test {
   void fresh_console() {
     screen_out = recording_display{};
     keys = testing::scripted_keyboard{};
-    use_console_devices(screen_out, keys, clock);
-    the_console().screen = text_screen{};
-    reset_console_colours();
+    run.fresh_console();
     clear_screen();
   }
   std::string row(int r) { return row_text(the_console().screen, r); }
@@ -123,6 +122,7 @@ class edit_line_test : public ::testing::Test {
   recording_display screen_out;
   testing::scripted_keyboard keys;
   testing::fixed_clock clock;
+  testing::test_run run{testing::console_devices(screen_out, keys, clock)};
 };
 
 struct edit_case {

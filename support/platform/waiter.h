@@ -1,0 +1,116 @@
+#pragma once
+// The one wait of the program. Whatever blocks (a key, a line of redirected
+// input, a transfer on a pipe or device) waits here, on everything at once:
+// the keyboard's terminal, the file, the signals and a deadline. So a signal,
+// a resize or the break key is noticed wherever the program happens to wait,
+// and a host has one place to implement: poll() on POSIX, and what
+// WaitForMultipleObjects does on Windows. Handles are the host's own and
+// opaque here.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "support/platform/host_files.h"
+
+namespace tarvik {
+
+enum class wait_event : std::uint8_t {
+  input_ready,  // the keyboard's terminal has bytes, or went away
+  file_ready,   // the file can be read or written, or failed (the transfer tells)
+  resized,      // the terminal changed size; the screen has been shown anew
+  signal,       // a signal that ends the program arrived: signal_number tells which
+  break_typed,  // the break key is among the keys typed and not yet read
+  timed_out,
+};
+
+struct wait_outcome {
+  wait_event event = wait_event::timed_out;
+  int signal_number = 0;
+};
+
+enum class file_direction : std::uint8_t { read, write };
+
+struct wait_request {
+  using clock = std::chrono::steady_clock;
+  bool keyboard_input = false;  // the keyboard's bytes end the wait
+  bool break_key = false;       // the break key typed ends the wait
+  std::optional<host_handle> file;
+  file_direction direction = file_direction::read;
+  // None: no limit. Now (or earlier): look, and do not block.
+  std::optional<clock::time_point> deadline;
+
+  // The waits there are: for a key (until the Esc deadline), to see whether
+  // one is there, for a file, and for a transfer or a look that the break
+  // key may end.
+  static wait_request for_keys(std::optional<clock::time_point> until) {
+    wait_request request;
+    request.keyboard_input = true;
+    request.deadline = until;
+    return request;
+  }
+  static wait_request look_for_keys() { return for_keys(clock::now()); }
+  static wait_request for_file(host_handle handle, file_direction direction) {
+    wait_request request;
+    request.file = handle;
+    request.direction = direction;
+    return request;
+  }
+  static wait_request for_transfer(host_handle handle, file_direction direction) {
+    wait_request request = for_file(handle, direction);
+    request.break_key = true;
+    return request;
+  }
+  static wait_request look_for_break() {
+    wait_request request;
+    request.break_key = true;
+    request.deadline = clock::now();
+    return request;
+  }
+};
+
+// The keyboard's side of the waits: a wait that watches for the break hands
+// it the terminal's bytes, which stay typed ahead.
+class typed_keys {
+ public:
+  // Takes the bytes that are there; called only when some are.
+  virtual void take_typed() = 0;
+  // Whether the keys taken and not yet read hold the break key.
+  virtual bool break_held() const = 0;
+  // The terminal went away: its input is no longer waited for.
+  virtual bool gone() const = 0;
+
+ protected:
+  ~typed_keys() = default;
+};
+
+// The display of the terminal: told when its size changed during a wait, so
+// that the screen is shown anew while no present() would come.
+class resize_listener {
+ public:
+  virtual void terminal_resized() = 0;
+
+ protected:
+  ~resize_listener() = default;
+};
+
+class waiter {
+ public:
+  virtual ~waiter() = default;
+
+  // Blocks until one of the requested sources is ready, a signal arrives,
+  // the terminal is resized (its listener told first) or the deadline passes.
+  // A signal that arrived earlier is reported at once.
+  virtual wait_outcome wait(const wait_request& request) = 0;
+
+  // Without waiting: the signal that ends the program once one arrived, else 0.
+  virtual int ending_signal() = 0;
+  // Without waiting: whether the terminal was resized since a wait or this
+  // call last reported it (a present asks before it draws).
+  virtual bool take_resize() = 0;
+
+  // The keyboard and the display of the terminal while they exist (nullptr: none).
+  virtual void watch_keys(typed_keys* keys) = 0;
+  virtual void tell_resizes(resize_listener* listener) = 0;
+};
+
+}  // namespace tarvik
