@@ -70,8 +70,9 @@ class key_decoder {
   // The next answer of the terminal to a query, in the order they came.
   std::optional<terminal_reply> take_reply();
 
-  // A longer deadline while answers to queries are awaited over a slow link;
-  // it applies from the next byte.
+  // A longer deadline while answers to queries are awaited over a slow link
+  // (an answer split after its ESC must not become the Esc key); it applies
+  // at once, to what is held too.
   void set_escape_timeout(std::chrono::milliseconds timeout) { escape_timeout_ = timeout; }
 
   // Forgets everything held (keys typed ahead are being discarded).

@@ -245,6 +245,16 @@ TEST(key_decoder, keys_in_pieces) {
   }
 }
 
+TEST(key_decoder, a_longer_deadline_joins_an_answer_that_comes_slowly) {
+  key_decoder decoder;
+  decoder.set_escape_timeout(500ms);
+  decoder.feed("\x1b", start);
+  EXPECT_EQ(decoder.next_deadline(), start + 500ms);
+  decoder.feed("[?1u", start + 300ms);
+  EXPECT_EQ(decoder.poll(start + 1s), std::nullopt);
+  EXPECT_EQ(take_replies(decoder), std::vector<reply>{keyboard_flags(1)});
+}
+
 TEST(key_decoder, a_break_key_is_seen_without_taking_a_key) {
   for (const std::string bytes : {"ab\x03", "a\x1b[99;5u", "\x1b[57362;5u"}) {
     key_decoder decoder;
