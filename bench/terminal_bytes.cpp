@@ -3,7 +3,11 @@
 // and how long it takes to its first question against starting /bin/true in
 // the same pseudo-terminal. Runs the real program through the end-to-end
 // harness; the write calls are counted by strace where it is installed and
-// allowed to trace (bytes alone otherwise).
+// allowed to trace (bytes alone otherwise). Then the renderer alone, given
+// the capabilities of the terminals terminfo describes: typing and deleting
+// before a line's tail with and without insert/delete character, and a full
+// repaint of tarvgen's start-up screen with and without background colour
+// erase (GNU screen has none) and with 24-bit colour.
 //
 // Usage: terminal_bytes [runs]   (start-up timings to take; default 20)
 #include <algorithm>
@@ -21,6 +25,9 @@
 #include <vector>
 
 #include "end_to_end/harness.h"
+#include "support/platform/cp437.h"
+#include "support/platform/terminal/renderer.h"
+#include "support/platform/terminal/terminal_capabilities.h"
 
 namespace {
 
@@ -170,13 +177,42 @@ std::string alphabet_run(std::size_t length, char first) {
   return text;
 }
 
-std::vector<measurement> measure_screen(marked_run& run) {
+// The emulator's picture as the cell screen that would show it.
+tarvik::text_screen screen_of(const emulator& shown) {
+  constexpr int pc_of_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // its own inverse
+  auto pc_colour = [&](int index) { return index < 0 ? 0 : pc_of_ansi[index & 7] + (index & 8); };
+  tarvik::text_screen screen;
+  for (int row = 1; row <= tarvik::screen_rows; ++row) {
+    for (int column = 1; column <= tarvik::screen_columns; ++column) {
+      const std::string text = shown.text(row, column);
+      std::uint8_t code = static_cast<std::uint8_t>(text[0]);
+      if (text.size() > 1) {
+        char32_t point = 0;  // a glyph's UTF-8, decoded
+        const auto lead = static_cast<unsigned char>(text[0]);
+        point = text.size() == 2 ? (lead & 0x1F) : (lead & 0x0F);
+        for (std::size_t i = 1; i < text.size(); ++i) point = (point << 6) | (text[i] & 0x3F);
+        code = tarvik::unicode_to_cp437(point).value_or('?');
+      }
+      const int attribute = pc_colour(shown.foreground(row, column)) |
+                            (pc_colour(shown.background(row, column)) & 7) << 4 |
+                            (shown.blink(row, column) ? 0x80 : 0);
+      screen.at(row, column) = {code, static_cast<std::uint8_t>(attribute)};
+    }
+  }
+  screen.cursor = tarvik::cursor_shape::underline;
+  screen.cursor_row = shown.cursor_row();
+  screen.cursor_column = shown.cursor_column();
+  return screen;
+}
+
+std::vector<measurement> measure_screen(marked_run& run, tarvik::text_screen& start_screen) {
   std::vector<measurement> out;
 
   // (a) The start-up screen up to "File name? ".
   run.require_cursor(4, 11, "the file name question");
   out.push_back({"start-up screen up to \"File name? \"",
                  {{marked_run::start_mark, run.settle_and_mark(200ms)}}});
+  start_screen = screen_of(run.session().screen());
   run.session().type("OUT.BAS");
   const std::size_t typed_name = run.settle_and_mark(200ms);
   run.session().press(VTERM_KEY_ENTER);
@@ -298,6 +334,91 @@ void print_measurements(const marked_run& run, const std::vector<measurement>& m
   }
 }
 
+// The renderer alone, by what the terminal has.
+struct terminal_kind {
+  const char* name;
+  tarvik::terminal_capabilities capabilities;
+};
+
+// The line editor's frames while `keys` characters are typed in insert mode
+// at the "? " of row 6 before a 20-character tail, then deleted again with
+// Backspace: the line is redrawn from the cursor on, wrapping at column 80.
+struct tail_figures {
+  std::size_t insert_bytes = 0, insert_most = 0, delete_bytes = 0, delete_most = 0;
+};
+
+tail_figures edit_before_a_tail(const tarvik::terminal_capabilities& capabilities, int keys) {
+  using namespace tarvik;
+  constexpr std::uint8_t colours = 0x1E;
+  renderer painter(capabilities);
+  text_screen screen;
+  screen.cells.fill(cell{' ', colours});
+  screen.changes.push_back({screen_change::kind::clear, colours});
+  std::string line = "? " + alphabet_run(20, 'A');
+  std::size_t cursor = 2;
+  auto show = [&] {
+    for (std::size_t i = 0; i < line.size() + keys; ++i) {
+      const int row = 6 + static_cast<int>(i / screen_columns);
+      const int column = 1 + static_cast<int>(i % screen_columns);
+      screen.at(row, column) = {static_cast<std::uint8_t>(i < line.size() ? line[i] : ' '), colours};
+    }
+    screen.cursor = cursor_shape::half_block;  // insert mode
+    screen.cursor_row = 6 + static_cast<int>(cursor / screen_columns);
+    screen.cursor_column = 1 + static_cast<int>(cursor % screen_columns);
+    const std::size_t bytes = painter.frame(screen).size();
+    screen.changes.clear();
+    return bytes;
+  };
+  show();
+  tail_figures figures;
+  const std::string typed = alphabet_run(static_cast<std::size_t>(keys), 'a');
+  for (char c : typed) {
+    line.insert(cursor++, 1, c);
+    const std::size_t bytes = show();
+    figures.insert_bytes += bytes;
+    figures.insert_most = std::max(figures.insert_most, bytes);
+  }
+  for (int n = 0; n < keys; ++n) {
+    line.erase(--cursor, 1);
+    const std::size_t bytes = show();
+    figures.delete_bytes += bytes;
+    figures.delete_most = std::max(figures.delete_most, bytes);
+  }
+  return figures;
+}
+
+// A full repaint (as after a resize) of `screen`.
+std::size_t repaint_bytes(const tarvik::terminal_capabilities& capabilities,
+                          const tarvik::text_screen& screen) {
+  tarvik::renderer painter(capabilities);
+  return painter.frame(screen).size();
+}
+
+void print_renderer_alone(const tarvik::text_screen& start_screen) {
+  using tarvik::read_terminal_capabilities;
+  const terminal_kind kinds[] = {
+      {"without insert/delete character (as before)", tarvik::terminal_capabilities{}},
+      {"xterm-256color", read_terminal_capabilities("xterm-256color", "")},
+      {"xterm-256color, COLORTERM=truecolor", read_terminal_capabilities("xterm-256color", "truecolor")},
+      {"screen (no background colour erase)", read_terminal_capabilities("screen", "")},
+      {"tmux-256color", read_terminal_capabilities("tmux-256color", "")},
+      {"linux", read_terminal_capabilities("linux", "")},
+  };
+  constexpr int keys = 60;
+  std::printf("\nthe renderer alone, by terminal (terminfo); %d keys typed in insert mode before "
+              "a 20-character tail, then %d Backspaces; a full repaint of the start-up screen\n",
+              keys, keys);
+  std::printf("%-44s %9s %6s %9s %6s %9s\n", "", "insert/key", "most", "delete/key", "most",
+              "repaint");
+  for (const terminal_kind& kind : kinds) {
+    const tail_figures figures = edit_before_a_tail(kind.capabilities, keys);
+    std::printf("%-44s %9.2f %6zu %9.2f %6zu %9zu\n", kind.name,
+                static_cast<double>(figures.insert_bytes) / keys, figures.insert_most,
+                static_cast<double>(figures.delete_bytes) / keys, figures.delete_most,
+                repaint_bytes(kind.capabilities, start_screen));
+  }
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -350,11 +471,13 @@ int main(int argc, char** argv) {
   try {
     const auto strace = usable_strace();
     marked_run run(strace);
-    const std::vector<measurement> measurements = measure_screen(run);
+    tarvik::text_screen start_screen;
+    const std::vector<measurement> measurements = measure_screen(run, start_screen);
     run.finish();
     std::printf("tarvgen in an 80 x 25 pseudo-terminal; %s\n\n",
                 strace ? "write calls counted by strace" : "strace not usable: bytes only");
     print_measurements(run, measurements, strace.has_value());
+    print_renderer_alone(start_screen);
     measure_start_up(runs);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "terminal_bytes: %s\n", failure.what());

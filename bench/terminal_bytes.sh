@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Bytes and write calls that tarvgen sends to a terminal (start-up screen,
 # typing, a paste, a scroll) and its start-up time against /bin/true, in a
-# pseudo-terminal. Needs libvterm (the end-to-end tests' emulator); strace,
-# where installed, counts the write calls.
+# pseudo-terminal; then the renderer alone for the terminals terminfo
+# describes (insert/delete character before a line's tail, a full repaint
+# without background colour erase, 24-bit colour). Needs libvterm (the
+# end-to-end tests' emulator); strace, where installed, counts the write calls.
 # Usage: bench/terminal_bytes.sh [build-dir] [start-up runs]
 set -euo pipefail
 build=${1:-build}

@@ -96,7 +96,7 @@ find_program(TARVIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARVIK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libtinfo6")
 endif()
 
 # `make package_source`: the sources without build folders or the history.

@@ -2,9 +2,11 @@
 // after arbitrary pauses (around the Esc timeout mostly), polled now and then
 // and reset now and then. Every key is a key the PC keyboard has; no key comes
 // without bytes; how the bytes were chunked and when they were polled changes
-// nothing; a partial sequence is settled at its deadline, and after a long
-// quiet time nothing is held. Without Esc and without bytes from 0x80, every
-// byte is its own character key.
+// nothing, nor do the terminal's answers to queries, which come out apart
+// and alike however chunked; a glyph key is always a control code; a partial
+// sequence is settled at its deadline, and after a long quiet time nothing is
+// held. Without Esc and without bytes from 0x80, every byte is its own
+// character key.
 //
 // Each chunk is a header byte (low nibble: length 0-15, high nibble: the
 // pause before it) and its bytes; the header 0xFF resets the decoder.
@@ -28,10 +30,17 @@ constexpr milliseconds pauses[16] = {0ms,  0ms,  1ms,  10ms,  25ms,  40ms,  49ms
                                      51ms, 60ms, 99ms, 100ms, 101ms, 500ms, 5000ms, 49ms};
 
 void check_key(const key& k) {
-  if (k.kind == key_kind::character) {
+  if (k.kind == key_kind::character || k.kind == key_kind::glyph) {
     if (k.extended != extended_key::none) {
       fail("a character key with an extended part " + testing::key_text(k));
     }
+    if (k.kind == key_kind::glyph && k.code >= 32 && k.code != 127) {
+      fail("a glyph key that is no control code " + describe(k));
+    }
+    return;
+  }
+  if (k.kind == key_kind::ctrl_break) {
+    if (k.code != 0 || k.extended != extended_key::none) fail("an odd Ctrl-Break " + describe(k));
     return;
   }
   if (k.kind != key_kind::extended) {
@@ -65,10 +74,15 @@ void require_same(const std::vector<key>& a, const std::vector<key>& b, const ch
   fail(text);
 }
 
+void take_replies(key_decoder& decoder, std::vector<terminal_reply>& replies) {
+  while (const auto reply = decoder.take_reply()) replies.push_back(*reply);
+}
+
 void run(byte_reader& input) {
   key_decoder chunked;   // fed in chunks, polled as the input says
   key_decoder bytewise;  // fed one byte at a time, polled only when it must be
   std::vector<key> chunked_keys, bytewise_keys;
+  std::vector<terminal_reply> chunked_replies, bytewise_replies;
   std::string all_bytes;
   time_point now{};
   if (chunked.poll(now) || chunked.holds_input() || chunked.next_deadline()) {
@@ -81,9 +95,13 @@ void run(byte_reader& input) {
       drain(chunked, now, chunked_keys);
       drain(bytewise, now, bytewise_keys);
       require_same(chunked_keys, bytewise_keys, "before a reset");
+      take_replies(chunked, chunked_replies);
+      take_replies(bytewise, bytewise_replies);
+      if (chunked_replies != bytewise_replies) fail("chunked and byte-wise answers differ");
       chunked.reset();
       bytewise.reset();
-      if (chunked.holds_input() || chunked.next_deadline() || chunked.poll(now)) {
+      if (chunked.holds_input() || chunked.next_deadline() || chunked.poll(now) ||
+          chunked.take_reply()) {
         fail("a reset decoder holds something");
       }
       continue;
@@ -99,6 +117,7 @@ void run(byte_reader& input) {
     }
     // Polling now and then: one key after odd headers, all after even ones.
     drain(chunked, now, chunked_keys, (header & 1) ? 1 : -1);
+    if (header & 2) take_replies(chunked, chunked_replies);
     if (chunked_keys.size() > all_bytes.size()) fail("more keys than bytes");
   }
 
@@ -114,7 +133,13 @@ void run(byte_reader& input) {
     fail("a decoder holds something after a quiet hour");
   }
   require_same(chunked_keys, bytewise_keys, "at the end");
-  if (chunked_keys.size() > all_bytes.size()) fail("more keys than bytes");
+  take_replies(chunked, chunked_replies);
+  take_replies(bytewise, bytewise_replies);
+  if (chunked_replies != bytewise_replies) fail("chunked and byte-wise answers differ at the end");
+  // Every answer takes at least four bytes (ESC [ ? and its final byte).
+  if ((chunked_keys.size() + 4 * chunked_replies.size()) > all_bytes.size()) {
+    fail("more keys and answers than bytes");
+  }
 }
 
 // Plain bytes: no Esc, nothing from 0x80. Each byte is a character (DEL is Backspace).

@@ -1,11 +1,17 @@
-// Arbitrary screen changes (cells, printed runs, clears, scrolls, the cursor)
-// rendered frame by frame into a terminal emulator: after every frame the
-// emulator shows each cell's glyph, colours and blink, and the cursor where
-// and as the screen has it. The last frame of a program leaves the cursor
-// shown. Before the first frame the emulator holds what an earlier program
-// might leave: text, colours, a scroll region, a cursor elsewhere.
+// Arbitrary screen changes (cells, printed runs, clears, scrolls, a line's
+// tail moved as by inserting or deleting, the cursor) rendered frame by
+// frame into a terminal emulator, for a terminal of any capabilities: after
+// every frame the emulator shows each cell's glyph, colours and blink, and
+// the cursor where and as the screen has it. With 24-bit colour the colours
+// are the PC's exact values; without background colour erase no cell is left
+// as the terminal erased it (it would show the terminal's own colours). The
+// last frame of a program leaves the cursor shown. Before the first frame the
+// emulator holds what an earlier program might leave: text, colours, a scroll
+// region, a cursor elsewhere.
 //
-// Input: operations, each an opcode byte and its arguments.
+// Input: a byte of capabilities (bit 0: no background colour erase, 1: insert
+// character, 2: delete character, 3: 24-bit colour), then operations, each an
+// opcode byte and its arguments.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -25,19 +31,37 @@ int ansi_index(int pc_colour) {
   return ansi[pc_colour & 7] + (pc_colour & 8);
 }
 
+constexpr int vga_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+terminal_capabilities capabilities_of(std::uint8_t bits) {
+  return {true, (bits & 1) == 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
+}
+
 void require_cells_shown(const emulator& terminal, const text_screen& screen,
-                         const std::string& when) {
+                         const terminal_capabilities& capabilities, const std::string& when) {
+  auto background_ok = [&](int row, int column, int colour) {
+    return capabilities.true_colour ? terminal.background_rgb(row, column) == vga_rgb[colour]
+                                    : terminal.background(row, column) == ansi_index(colour);
+  };
+  auto foreground_ok = [&](int row, int column, int colour) {
+    return capabilities.true_colour ? terminal.foreground_rgb(row, column) == vga_rgb[colour]
+                                    : terminal.foreground(row, column) == ansi_index(colour);
+  };
   for (int row = 1; row <= screen_rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       const cell& wanted = screen.at(row, column);
       const char* wrong = nullptr;
       if (terminal.text(row, column) != testing::utf8_of(cp437_to_unicode(wanted.character))) {
         wrong = "glyph";
-      } else if (terminal.background(row, column) != ansi_index((wanted.attribute >> 4) & 7)) {
+      } else if (!capabilities.background_colour_erase && terminal.erased(row, column)) {
+        wrong = "erased cell (no background colour erase)";
+      } else if (!background_ok(row, column, (wanted.attribute >> 4) & 7)) {
         wrong = "background";
       } else if (wanted.character != ' ' && wanted.character != 0) {
         // A blank shows neither its foreground nor blink.
-        if (terminal.foreground(row, column) != ansi_index(wanted.attribute & 15)) {
+        if (!foreground_ok(row, column, wanted.attribute & 15)) {
           wrong = "foreground";
         } else if (terminal.blink(row, column) != ((wanted.attribute & 0x80) != 0)) {
           wrong = "blink";
@@ -53,9 +77,10 @@ void require_cells_shown(const emulator& terminal, const text_screen& screen,
   }
 }
 
-void require_shown(const emulator& terminal, const text_screen& screen, int frame) {
+void require_shown(const emulator& terminal, const text_screen& screen,
+                   const terminal_capabilities& capabilities, int frame) {
   const std::string when = " after frame " + std::to_string(frame);
-  require_cells_shown(terminal, screen, when);
+  require_cells_shown(terminal, screen, capabilities, when);
   if (terminal.cursor_visible() != (screen.cursor != cursor_shape::hidden)) {
     fail("cursor visibility" + when);
   }
@@ -88,20 +113,38 @@ void scroll_window(text_screen& screen, std::uint8_t blank) {
   screen.changes.push_back({screen_change::kind::scroll_up, blank});
 }
 
+// A line's tail moved by `count` cells, as typing in insert mode (right) or
+// a deletion (left) moves it, across row ends as a long line wraps.
+void shift_tail(text_screen& screen, byte_reader& input) {
+  const std::uint8_t colours = attribute(input);
+  const int first = (input.pick(1, screen_rows) - 1) * screen_columns + input.pick(0, screen_columns - 1);
+  const int length = std::min(input.pick(1, 200), screen_rows * screen_columns - first);
+  const int count = std::min(input.pick(1, 20), length);
+  const auto begin = screen.cells.begin() + first, end = begin + length;
+  if (input.byte() & 1) {
+    std::copy_backward(begin, end - count, end);
+    for (int n = 0; n < count; ++n) begin[n] = {input.byte(), colours};
+  } else {
+    std::copy(begin + count, end, begin);
+    std::fill(end - count, end, cell{' ', colours});
+  }
+}
+
 void run(byte_reader& input) {
+  const terminal_capabilities capabilities = capabilities_of(input.byte());
   emulator terminal;
   terminal.feed("left by an earlier program\x1b[7m reversed\x1b[3;9r\x1b[5;5H\x1b[4 q");
   text_screen screen;
-  renderer painter;
+  renderer painter(capabilities);
   int frames = 0;
   auto render = [&] {
     terminal.feed(painter.frame(screen));
     screen.changes.clear();
-    require_shown(terminal, screen, ++frames);
+    require_shown(terminal, screen, capabilities, ++frames);
   };
 
   while (!input.empty()) {
-    switch (input.byte() % 12) {
+    switch (input.byte() % 14) {
       case 0: {
         const std::uint8_t blank = attribute(input);
         screen.cells.fill(cell{' ', blank});
@@ -148,6 +191,10 @@ void run(byte_reader& input) {
       case 8:
         if (input.byte() < 16) painter.invalidate();  // as after a resize
         break;
+      case 9:
+      case 10:
+        shift_tail(screen, input);
+        break;
       default: render(); break;
     }
   }
@@ -157,7 +204,7 @@ void run(byte_reader& input) {
   screen.at(1, 1) = {'Z', 0x1A};
   scroll_window(screen, 0x07);
   terminal.feed(painter.finish(screen));
-  require_cells_shown(terminal, screen, " after the last frame");
+  require_cells_shown(terminal, screen, capabilities, " after the last frame");
   if (!terminal.cursor_visible()) fail("the cursor stays hidden after the last frame");
   if (terminal.cursor_row() != screen.cursor_row ||
       terminal.cursor_column() != std::min(screen.cursor_column, screen_columns)) {

@@ -9,6 +9,10 @@ namespace tarvik {
 
 enum class key_kind : std::uint8_t {
   character,     // a key that gives a character code 0 to 255, control codes included
+  // A character the terminal sent as text whose CP437 code is a control code
+  // (below 32, or 127): a pasted heart is code 3, typed as the heart, never
+  // taken as Ctrl-C. `code` holds the CP437 code.
+  glyph,
   extended,      // a key that gives no character: see extended_key
   ctrl_break,
   end_of_input,  // the input has ended (a closed pipe, a terminal that went away)
@@ -33,6 +37,7 @@ struct key {
   extended_key extended = extended_key::none;
 
   static key character(std::uint8_t c) { return {key_kind::character, c, extended_key::none}; }
+  static key glyph(std::uint8_t c) { return {key_kind::glyph, c, extended_key::none}; }
   static key special(extended_key e, std::uint8_t c = 0) { return {key_kind::extended, c, e}; }
   friend bool operator==(const key&, const key&) = default;
 };

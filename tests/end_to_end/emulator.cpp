@@ -80,7 +80,18 @@ int index_of(const VTermColor& colour, bool foreground) {
   }
   return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
 }
+
+
+// 0xRRGGBB of a colour given as RGB (24-bit colour), or -1.
+int rgb_of(const VTermColor& colour) {
+  if (!VTERM_COLOR_IS_RGB(&colour)) return -1;
+  return (colour.rgb.red << 16) | (colour.rgb.green << 8) | colour.rgb.blue;
+}
 }  // namespace
+
+int emulator::foreground_rgb(int row, int column) const { return rgb_of(cell_at(row, column).fg); }
+int emulator::background_rgb(int row, int column) const { return rgb_of(cell_at(row, column).bg); }
+bool emulator::erased(int row, int column) const { return cell_at(row, column).chars[0] == 0; }
 
 int emulator::foreground(int row, int column) const { return index_of(cell_at(row, column).fg, true); }
 int emulator::background(int row, int column) const {

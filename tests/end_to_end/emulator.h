@@ -47,6 +47,12 @@ class emulator {
   int foreground(int row, int column) const;
   int background(int row, int column) const;
   bool blink(int row, int column) const;
+  // The colours as 0xRRGGBB where they were given as 24-bit colour, else -1.
+  int foreground_rgb(int row, int column) const;
+  int background_rgb(int row, int column) const;
+  // Erased and not written since: a terminal without background colour
+  // erase shows such a cell in its own colours, not the program's.
+  bool erased(int row, int column) const;
 
   int cursor_row() const;
   int cursor_column() const;

@@ -177,8 +177,9 @@ TEST(key_round_trip, characters_beyond_ascii) {
   const unicode_row rows[] = {
       {"e acute", U'\u00E9', ch(130)},
       {"light shade", U'\u2591', ch(176)},
-      {"smiling face", U'\u263A', ch(1)},
-      {"house", U'\u2302', ch(127)},
+      // Glyphs with control codes are characters, not Ctrl-A or Ctrl-Backspace.
+      {"smiling face", U'\u263A', key::glyph(1)},
+      {"house", U'\u2302', key::glyph(127)},
       {"no-break space", U'\u00A0', ch(255)},
       {"euro sign, not in CP437", U'\u20AC', other},
       {"an emoji, not in CP437", U'\U0001F600', other},

@@ -1,9 +1,14 @@
 // The renderer's frames drawn by a terminal emulator reproduce the cell
-// screen: glyphs, colours, blink and cursor, frame after random frame.
+// screen: glyphs, colours, blink and cursor, frame after random frame, for
+// every set of terminal capabilities. Without background colour erase no
+// cell may be left as the terminal erased it (it would show the terminal's
+// own colours); with 24-bit colour every colour is the PC's exact one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "end_to_end/emulator.h"
 #include "support/platform/cp437.h"
@@ -21,24 +26,65 @@ int ansi_index(int pc_colour) {
   return ansi[pc_colour & 7] + (pc_colour & 8);
 }
 
+// The PC's colours as 24-bit values (the VGA palette).
+constexpr int vga_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 std::string glyph(std::uint8_t code) { return testing::utf8_of(cp437_to_unicode(code)); }
 
-// Every cell and the cursor as the emulator shows them; the first
-// difference is reported with its place.
-void expect_shown(const emulator& terminal, const text_screen& screen) {
+// Every set of capabilities the renderer can be given (cursor addressing
+// is the display's concern, not the renderer's).
+std::vector<terminal_capabilities> every_capability_set() {
+  std::vector<terminal_capabilities> sets;
+  for (int bits = 0; bits < 16; ++bits) {
+    sets.push_back({true, (bits & 1) == 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0});
+  }
+  return sets;
+}
+
+std::string describe(const terminal_capabilities& c) {
+  return std::string("bce ") + (c.background_colour_erase ? "yes" : "no") + ", ich " +
+         (c.insert_characters ? "yes" : "no") + ", dch " + (c.delete_characters ? "yes" : "no") +
+         ", 24-bit " + (c.true_colour ? "yes" : "no");
+}
+
+// Every cell as the emulator shows it; the first difference is reported
+// with its place.
+void expect_cells_shown(const emulator& terminal, const text_screen& screen,
+                        const terminal_capabilities& capabilities) {
   for (int row = 1; row <= screen_rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       const cell& wanted = screen.at(row, column);
       const std::string where = "row " + std::to_string(row) + " column " + std::to_string(column);
       ASSERT_EQ(terminal.text(row, column), glyph(wanted.character)) << where;
-      ASSERT_EQ(terminal.background(row, column), ansi_index((wanted.attribute >> 4) & 7)) << where;
+      if (!capabilities.background_colour_erase) {
+        ASSERT_FALSE(terminal.erased(row, column)) << where << " left as the terminal erased it";
+      }
+      const int background = (wanted.attribute >> 4) & 7, foreground = wanted.attribute & 15;
+      if (capabilities.true_colour) {
+        ASSERT_EQ(terminal.background_rgb(row, column), vga_rgb[background]) << where;
+      } else {
+        ASSERT_EQ(terminal.background(row, column), ansi_index(background)) << where;
+      }
       // A blank shows no foreground and no blink.
       if (wanted.character != ' ' && wanted.character != 0) {
-        ASSERT_EQ(terminal.foreground(row, column), ansi_index(wanted.attribute & 15)) << where;
+        if (capabilities.true_colour) {
+          ASSERT_EQ(terminal.foreground_rgb(row, column), vga_rgb[foreground]) << where;
+        } else {
+          ASSERT_EQ(terminal.foreground(row, column), ansi_index(foreground)) << where;
+        }
         ASSERT_EQ(terminal.blink(row, column), (wanted.attribute & 0x80) != 0) << where;
       }
     }
   }
+}
+
+// Every cell and the cursor.
+void expect_shown(const emulator& terminal, const text_screen& screen,
+                  const terminal_capabilities& capabilities = {}) {
+  expect_cells_shown(terminal, screen, capabilities);
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_EQ(terminal.cursor_visible(), screen.cursor != cursor_shape::hidden);
   if (screen.cursor == cursor_shape::hidden) return;
   ASSERT_EQ(terminal.cursor_row(), screen.cursor_row);
@@ -59,7 +105,7 @@ class random_console {
     // Mostly a few attributes, as programs use; now and then any byte.
     const std::uint8_t attribute = pick(0, 3) == 0 ? static_cast<std::uint8_t>(pick(0, 255))
                                                    : palette_[pick(0, 3)];
-    switch (pick(0, 9)) {
+    switch (pick(0, 11)) {
       case 0:
         screen_.cells.fill(cell{' ', attribute});
         screen_.changes.push_back({screen_change::kind::clear, attribute});
@@ -92,6 +138,21 @@ class random_console {
         screen_.at(pick(1, screen_rows), pick(1, screen_columns)) = {
             static_cast<std::uint8_t>(pick(0, 255)), static_cast<std::uint8_t>(pick(0, 255))};
         break;
+      case 7:
+      case 8: {  // a line's tail moved by typing in insert mode or a deletion, wrapping
+        const int first = (pick(1, screen_rows) - 1) * screen_columns + pick(0, screen_columns - 1);
+        const int length = std::min(pick(1, 120), screen_rows * screen_columns - first);
+        const int count = std::min(pick(1, 6), length);
+        const auto begin = screen_.cells.begin() + first, end = begin + length;
+        if (pick(0, 1) == 0) {
+          std::copy_backward(begin, end - count, end);
+          for (int n = 0; n < count; ++n) begin[n] = {static_cast<std::uint8_t>(pick(32, 255)), attribute};
+        } else {
+          std::copy(begin + count, end, begin);
+          std::fill(end - count, end, cell{' ', attribute});
+        }
+        break;
+      }
       default: {
         static constexpr cursor_shape shapes[] = {cursor_shape::hidden, cursor_shape::underline,
                                                   cursor_shape::half_block};
@@ -108,25 +169,30 @@ class random_console {
 };
 
 TEST(renderer_in_emulator, random_frames_reproduce_the_screen) {
-  emulator terminal;
-  terminal.feed("junk left by an earlier program\x1b[7m reversed\x1b[5;5H");
-  text_screen screen;
-  renderer painter;
-  random_console console(screen);
-  std::mt19937 random(2024);
-  for (int frame = 0; frame < 600; ++frame) {
-    const int changes = std::uniform_int_distribution(0, 6)(random);
-    for (int n = 0; n < changes; ++n) console.change(random);
-    if (frame % 97 == 50) painter.invalidate();  // as after a resize
-    terminal.feed(painter.frame(screen));
-    screen.changes.clear();
-    SCOPED_TRACE("frame " + std::to_string(frame));
-    expect_shown(terminal, screen);
-    if (::testing::Test::HasFatalFailure()) return;
+  for (const terminal_capabilities& capabilities : every_capability_set()) {
+    SCOPED_TRACE(describe(capabilities));
+    emulator terminal;
+    terminal.feed("junk left by an earlier program\x1b[7m reversed\x1b[5;5H");
+    text_screen screen;
+    renderer painter(capabilities);
+    random_console console(screen);
+    std::mt19937 random(2024);
+    for (int frame = 0; frame < 400; ++frame) {
+      const int changes = std::uniform_int_distribution(0, 6)(random);
+      for (int n = 0; n < changes; ++n) console.change(random);
+      if (frame % 97 == 50) painter.invalidate();  // as after a resize
+      terminal.feed(painter.frame(screen));
+      screen.changes.clear();
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      expect_shown(terminal, screen, capabilities);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+    console.change(random);
+    terminal.feed(painter.finish(screen));
+    expect_cells_shown(terminal, screen, capabilities);
+    EXPECT_TRUE(terminal.cursor_visible());
+    EXPECT_FALSE(terminal.used_alternate_screen());
   }
-  terminal.feed(painter.finish(screen));
-  EXPECT_TRUE(terminal.cursor_visible());
-  EXPECT_FALSE(terminal.used_alternate_screen());
 }
 
 // The screen full of text, then the generator's commonest frame: a line end

@@ -14,6 +14,8 @@ inline std::string key_text(const key& k) {
     case key_kind::extended:
       return "extended " + std::to_string(static_cast<int>(k.extended)) + " code " +
              std::to_string(k.code);
+    case key_kind::glyph:
+      return "glyph " + std::to_string(k.code);
     case key_kind::ctrl_break:
       return "ctrl-break";
     case key_kind::end_of_input:

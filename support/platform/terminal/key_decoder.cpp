@@ -14,9 +14,14 @@ namespace {
 constexpr int shift = 1;
 constexpr int alt = 2;
 constexpr int ctrl = 4;
-constexpr int meta = 8;  // taken as Alt
+constexpr int meta = 8;  // xterm's Meta, the kitty protocol's Super: taken as Alt
+// The kitty protocol's Hyper and Meta, taken as Alt too; its Caps Lock and
+// Num Lock bits (64, 128) are left out.
+constexpr int hyper_or_kitty_meta = 16 | 32;
 
 constexpr std::size_t longest_parameters = 16;
+// Answers to queries list many attributes (xterm's DA1 has a dozen).
+constexpr std::size_t longest_reply_parameters = 64;
 
 constexpr std::uint8_t escape_byte = 0x1B;
 constexpr std::uint8_t backspace = 8;
@@ -164,32 +169,75 @@ key with_modifiers(key base, int modifiers) {
   return is_function_key(base.extended) ? other_key : base;  // Shift alone
 }
 
+// The control code of Ctrl with this key, as the PC gives it and a terminal
+// sends it as a byte without the kitty protocol: a letter, one of @ [ \ ] ^ _,
+// or Space. (A terminal's Ctrl with a digit is no PC key.)
+std::optional<std::uint8_t> legacy_control_code(long code_point) {
+  if (code_point >= 'a' && code_point <= 'z') return static_cast<std::uint8_t>(code_point - 'a' + 1);
+  if (code_point >= '@' && code_point <= '_') return static_cast<std::uint8_t>(code_point & 0x1F);
+  if (code_point == ' ') return 0;
+  return std::nullopt;
+}
+
 // A key given by its character code and modifiers (CSI code ; m u, and
 // xterm's CSI 27 ; m ; code ~).
 key from_code_point(long code_point, int modifiers) {
   const bool with_ctrl = modifiers & ctrl;
   if (code_point == '\t' && modifiers == shift) return ext(extended_key::shift_tab);
   std::optional<std::uint8_t> code;
+  bool text = false;  // a character of text, not a key named by its control code
   if (code_point == 0x7F || code_point == backspace) {
     code = backspace;  // Ctrl-Backspace too, as xterm sends it (^H)
   } else if (with_ctrl) {
     if (code_point == '\r') {
       code = '\n';  // Ctrl-Enter, as on the PC
-    } else if (code_point >= 'a' && code_point <= 'z') {
-      code = static_cast<std::uint8_t>(code_point - 'a' + 1);
-    } else if (code_point >= '@' && code_point <= '_') {
-      code = static_cast<std::uint8_t>(code_point & 0x1F);
-    } else if (code_point == ' ') {
-      code = 0;
+    } else {
+      code = legacy_control_code(code_point);
     }
-  } else if (code_point >= 0 && code_point < 0x80) {
+  } else if (code_point > 0 && code_point < 0x80) {
     code = static_cast<std::uint8_t>(code_point);  // Shift-Enter is Enter
-  } else if (code_point > 0 && code_point <= 0x10FFFF) {
+    if ((modifiers & shift) && code_point >= 'a' && code_point <= 'z') {
+      code = static_cast<std::uint8_t>(code_point - 'a' + 'A');
+    }
+  } else if (code_point >= 0x80 && code_point <= 0x10FFFF) {
     code = unicode_to_cp437(static_cast<char32_t>(code_point));
+    text = true;
   }
   if (!code) return other_key;
   if (modifiers & alt) return key::special(extended_key::alt, *code);
+  if (text && (*code < 32 || *code == 127)) return key::glyph(*code);
   return key::character(*code);
+}
+
+// The kitty protocol's codes for keys that have no character of their own.
+constexpr long pause_code = 57362;
+constexpr long first_keypad_code = 57399;
+
+// The keypad's codes from 57399 on, in order: 0-9, decimal, divide,
+// multiply, subtract, add, Enter, equal, separator, then the cursor keys.
+const key keypad_keys[] = {
+    chr('0'), chr('1'), chr('2'), chr('3'), chr('4'), chr('5'), chr('6'), chr('7'), chr('8'),
+    chr('9'), chr('.'), chr('/'), chr('*'), chr('-'), chr('+'), chr('\r'), chr('='), chr(','),
+    ext(extended_key::left), ext(extended_key::right), ext(extended_key::up),
+    ext(extended_key::down), ext(extended_key::page_up), ext(extended_key::page_down),
+    ext(extended_key::home), ext(extended_key::end), ext(extended_key::ins),
+    ext(extended_key::del),
+    other_key,  // Begin (the 5 without Num Lock) gives nothing on the PC
+};
+
+// CSI code ; m u: a character key, or one of the protocol's own key codes.
+key from_key_code(long code, int modifiers) {
+  if (code == pause_code) {
+    return (modifiers & ctrl) && !(modifiers & alt) ? key{key_kind::ctrl_break} : other_key;
+  }
+  const long keypad_index = code - first_keypad_code;
+  if (keypad_index >= 0 && keypad_index < static_cast<long>(std::size(keypad_keys))) {
+    const key base = keypad_keys[keypad_index];
+    // Enter keeps its Ctrl form (Ctrl-J); the rest are the PC's keypad keys.
+    if (base == chr('\r')) return from_code_point('\r', modifiers);
+    return with_modifiers(base, modifiers);
+  }
+  return from_code_point(code, modifiers);
 }
 
 // The byte alone as a key: Backspace comes as DEL or BS, the rest as its code.
@@ -216,8 +264,8 @@ std::optional<std::vector<long>> split_parameters(std::string_view text) {
 
 int modifier_bits(long parameter) {
   if (parameter <= 1) return 0;
-  int bits = static_cast<int>((parameter - 1) & 0x0F);
-  if (bits & meta) bits = (bits & ~meta) | alt;
+  int bits = static_cast<int>((parameter - 1) & 0x3F);
+  if (bits & (meta | hyper_or_kitty_meta)) bits = (bits & (shift | ctrl)) | alt;
   return bits;
 }
 
@@ -242,8 +290,16 @@ std::optional<key_decoder::clock::time_point> key_decoder::next_deadline() const
   return last_byte_ + escape_timeout_;
 }
 
+std::optional<terminal_reply> key_decoder::take_reply() {
+  if (replies_.empty()) return std::nullopt;
+  terminal_reply next = replies_.front();
+  replies_.pop_front();
+  return next;
+}
+
 void key_decoder::reset() {
   ready_.clear();
+  replies_.clear();
   back_to_ground();
 }
 
@@ -262,6 +318,14 @@ void key_decoder::emit(key k) {
 
 void key_decoder::emit_character(std::uint8_t code) {
   emit(alt_ ? key::special(extended_key::alt, code) : key::character(code));
+}
+
+void key_decoder::emit_text(std::uint8_t code) {
+  if (!alt_ && (code < 32 || code == 127)) {
+    emit(key::glyph(code));
+  } else {
+    emit_character(code);
+  }
 }
 
 void key_decoder::take(std::uint8_t byte) {
@@ -317,7 +381,8 @@ void key_decoder::take_in_ground(std::uint8_t byte) {
 void key_decoder::take_in_sequence(std::uint8_t byte) {
   const bool final_byte = (byte >= 0x40 && byte <= 0x7E) || (state_ == state::csi && byte == '$');
   if (state_ != state::linux_function && !final_byte && byte >= 0x20 && byte <= 0x3F) {
-    if (parameters_.size() < longest_parameters) {
+    const bool reply = state_ == state::csi && (parameters_.empty() ? byte == '?' : parameters_[0] == '?');
+    if (parameters_.size() < (reply ? longest_reply_parameters : longest_parameters)) {
       parameters_ += static_cast<char>(byte);
     } else {
       too_long_ = true;
@@ -339,6 +404,7 @@ void key_decoder::finish_sequence(char final_byte) {
     state_ = state::linux_function;
     return;
   }
+  if (state_ == state::csi && finish_reply(final_byte)) return;
   const opener open = state_ == state::csi   ? opener::csi
                       : state_ == state::ss3 ? opener::ss3
                                              : opener::linux_console;
@@ -353,7 +419,7 @@ void key_decoder::finish_sequence(char final_byte) {
   int modifiers = modifier_bits(number_at(1, 1)) | (alt_ ? alt : 0);
 
   if (open == opener::csi && numbers->size() <= 2 && final_byte == 'u') {
-    emit(from_code_point(number_at(0, -1), modifiers));
+    emit(from_key_code(number_at(0, -1), modifiers));
     return;
   }
   if (open == opener::csi && numbers->size() == 3 && final_byte == '~' && number_at(0, 0) == 27) {
@@ -378,6 +444,26 @@ void key_decoder::finish_sequence(char final_byte) {
     }
   }
   emit(other_key);
+}
+
+// CSI ? ... u and CSI ? ... c: an answer, no key. An Esc key just before it
+// (ESC ESC [ ? ...) stays a key.
+bool key_decoder::finish_reply(char final_byte) {
+  if (!parameters_.starts_with('?') || (final_byte != 'u' && final_byte != 'c')) return false;
+  const auto numbers = split_parameters(std::string_view(parameters_).substr(1));
+  std::optional<terminal_reply> reply;
+  if (final_byte == 'c') {
+    // However long or odd its list, it is the answer that comes last.
+    reply = terminal_reply{terminal_reply::kind::device_attributes};
+  } else if (!too_long_ && numbers && numbers->size() == 1 && (*numbers)[0] >= 0 &&
+             (*numbers)[0] <= 0xFFFF) {
+    reply = terminal_reply{terminal_reply::kind::keyboard_flags, static_cast<int>((*numbers)[0])};
+  }
+  if (!reply) return false;
+  if (alt_) ready_.push_back(key::character(escape_byte));
+  replies_.push_back(*reply);
+  back_to_ground();
+  return true;
 }
 
 void key_decoder::start_utf8(std::uint8_t lead) {
@@ -417,7 +503,7 @@ void key_decoder::take_in_utf8(std::uint8_t byte) {
   if (--continuation_left_ > 0) return;
   const auto code = unicode_to_cp437(code_point_);
   if (code) {
-    emit_character(*code);
+    emit_text(*code);
   } else {
     emit(other_key);
   }

@@ -4,12 +4,20 @@
 // a deadline the caller waits for, never by a sleep in here.
 //
 // What it understands: ASCII, control bytes (0x7F and 0x08 are Backspace, 8),
-// UTF-8 (a character without a CP437 code, or broken UTF-8, gives `other`),
-// Alt as an Esc prefix, and the CSI / SS3 forms of xterm, the VT220, the Linux
-// console and rxvt for the cursor, editing and function keys with their
-// modifiers, including the "CSI code ; modifier u" form. Anything else that
-// looks like a sequence becomes one `other` key, never stray characters.
-// Ctrl-Break has no form a terminal sends; Ctrl-C arrives as character 3.
+// UTF-8 (a character without a CP437 code, or broken UTF-8, gives `other`; one
+// whose CP437 code is a control code gives a `glyph` key), Alt as an Esc
+// prefix, and the CSI / SS3 forms of xterm, the VT220, the Linux console and
+// rxvt for the cursor, editing and function keys with their modifiers. The
+// "CSI code ; modifiers u" form is read as the kitty keyboard protocol's
+// "disambiguate" level sends it: Esc, Ctrl and Alt with a key, Enter, Tab and
+// Backspace with modifiers, Ctrl-Pause as Ctrl-Break and the keypad's own
+// codes as the PC's keypad keys; a Ctrl key gives the same key as its legacy
+// control byte, so Ctrl-C is character 3 either way. Anything else that looks
+// like a sequence becomes one `other` key, never stray characters.
+//
+// The terminal's answers to the start-up queries (the kitty protocol's
+// "CSI ? flags u" and the primary device attributes "CSI ? ... c") are no
+// keys: they are kept apart, for take_reply().
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -20,6 +28,17 @@
 #include "support/platform/keyboard.h"
 
 namespace tarvik {
+
+// An answer of the terminal to a query, taken out of the key stream.
+struct terminal_reply {
+  enum class kind : std::uint8_t {
+    keyboard_flags,     // CSI ? flags u: the kitty protocol is there, `flags` in force
+    device_attributes,  // CSI ? ... c: the answer every terminal gives, last
+  };
+  kind what;
+  int flags = 0;
+  friend bool operator==(const terminal_reply&, const terminal_reply&) = default;
+};
 
 class key_decoder {
  public:
@@ -43,8 +62,16 @@ class key_decoder {
   // A decoded key, or the start of one, is held.
   bool holds_input() const { return !ready_.empty() || state_ != state::ground; }
 
-  // Whether a decoded key waiting to be taken is the break key.
+  // Whether a break key waits: Ctrl-C, or Ctrl-Break where the terminal sends it.
   bool holds_break() const;
+
+  // The next answer of the terminal to a query, in the order they came.
+  std::optional<terminal_reply> take_reply();
+
+  // A longer deadline while answers to queries are awaited over a slow link
+  // (an answer split after its ESC must not become the Esc key); it applies
+  // at once, to what is held too.
+  void set_escape_timeout(std::chrono::milliseconds timeout) { escape_timeout_ = timeout; }
 
   // Forgets everything held (keys typed ahead are being discarded).
   void reset();
@@ -69,10 +96,13 @@ class key_decoder {
   void settle();  // the deadline passed: a partial sequence becomes what it can
   void emit(key k);
   void emit_character(std::uint8_t code);
+  void emit_text(std::uint8_t code);  // a character that came as text: glyphs stay glyphs
+  bool finish_reply(char final_byte);
   void back_to_ground();
 
   std::chrono::milliseconds escape_timeout_;
   std::deque<key> ready_;
+  std::deque<terminal_reply> replies_;
   clock::time_point last_byte_{};
 
   state state_ = state::ground;

@@ -8,6 +8,14 @@
 //                                  90-97 are understood by all three; the Linux
 //                                  console shows blink as blink or as a bright
 //                                  background, as its hardware does.
+//   ESC [ 0 ; 38;2;r;g;b ;         the same with the PC colours' exact values,
+//         48;2;r;g;b [; 5] m       only where the terminal has 24-bit colour.
+//   ESC [ n @, ESC [ n P           ICH/DCH: insert and delete characters on the
+//                                  cursor's row (VT220), only where terminfo
+//                                  has them. What they shift never leaves the
+//                                  row: a line's tail moved across a row end
+//                                  is moved on each row and its carried cells
+//                                  written.
 //   ESC [ row ; column H,          CUP: absolute cursor position (VT100).
 //   ESC [ row H, ESC [ H
 //   ESC [ n C, ESC [ n D           CUF/CUB: forward/back on the row (VT100).
@@ -18,7 +26,10 @@
 //                                  off, so LF reaches the terminal as LF.
 //   ESC [ 2 J                      ED: erase the display. All three erase in the
 //                                  current background colour, so one erase
-//                                  paints a cleared screen.
+//                                  paints a cleared screen. A terminal without
+//                                  background colour erase (GNU screen) erases
+//                                  in its own colours: there every erased cell
+//                                  is written again as a blank in its colour.
 //   ESC [ 1 ; 24 r, ESC [ r        DECSTBM: scroll region rows 1 to 24, and back
 //                                  to the whole screen (also before the first
 //                                  frame); each homes the cursor, which the
@@ -57,6 +68,17 @@ constexpr std::size_t most_scrolls_that_matter = scroll_rows;
 // PC colour order (blue is 1, red 4) to the ANSI order (red is 1, blue 4).
 constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// The PC's own 16 colours (the VGA palette), for 24-bit colour: brown is
+// AA5500, not the olive of a dim yellow.
+constexpr std::uint32_t vga_colour[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// A line's tail moved by more than this many cells is rewritten instead
+// (the line editor's longest run of typed-ahead characters is 16).
+constexpr int longest_shift = 16;
+
 // Rough costs in bytes, to decide whether replaying a clear or a scroll beats
 // rewriting the cells it would have blanked or moved.
 constexpr int erase_cost = 7 + 12;
@@ -91,12 +113,20 @@ bool looks_same(const cell& a, const cell& b) {
                     background_of(a.attribute) == background_of(b.attribute));
 }
 
-template <typename cells_t>
-void shift_up_window(cells_t& cells, std::uint8_t attribute) {
-  std::copy(cells.begin() + screen_columns, cells.begin() + scroll_rows * screen_columns,
-            cells.begin());
-  std::fill(cells.begin() + (scroll_rows - 1) * screen_columns,
-            cells.begin() + scroll_rows * screen_columns, cell{' ', attribute});
+void append_rgb(std::string& out, std::uint32_t rgb) {
+  append_number(out, static_cast<int>(rgb >> 16));
+  out += ';';
+  append_number(out, static_cast<int>((rgb >> 8) & 0xFF));
+  out += ';';
+  append_number(out, static_cast<int>(rgb & 0xFF));
+}
+
+// ESC [ n @ or ESC [ n P; a count of 1 is left out.
+std::string shift_sequence(int count, char final_byte) {
+  std::string out = "\x1b[";
+  if (count != 1) append_number(out, count);
+  out += final_byte;
+  return out;
 }
 
 // The attribute most blanks have: the one to erase in before a repaint.
@@ -110,6 +140,50 @@ std::uint8_t commonest_blank_attribute(const text_screen& screen) {
 }
 
 }  // namespace
+
+bool renderer::picture::shows(std::size_t index, const cell& wanted) const {
+  return !unknown[index] && looks_same(cells[index], wanted);
+}
+
+// Rows 2 to 24 up by one; row 24 new: `blank`, or unknown when nothing.
+void renderer::picture::shift_up_window(std::optional<cell> blank) {
+  constexpr std::size_t window = scroll_rows * screen_columns;
+  std::copy(cells.begin() + screen_columns, cells.begin() + window, cells.begin());
+  for (std::size_t i = 0; i + screen_columns < window; ++i) unknown[i] = unknown[i + screen_columns];
+  for (std::size_t i = window - screen_columns; i < window; ++i) {
+    cells[i] = blank.value_or(cell{' ', 0});
+    unknown[i] = !blank;
+  }
+}
+
+// What inserting (or deleting) `count` cells at `first` does to the cells up
+// to `end`, the row's end: they move right (or left), those pushed past the
+// end are gone, and the cells opened are `blank`, or unknown.
+void renderer::picture::shift_row(std::size_t first, std::size_t end, std::size_t count,
+                                  bool insert, std::optional<cell> blank) {
+  std::size_t opened = first;
+  if (insert) {
+    for (std::size_t i = end - 1; i >= first + count; --i) {
+      cells[i] = cells[i - count];
+      unknown[i] = unknown[i - count];
+    }
+  } else {
+    for (std::size_t i = first; i + count < end; ++i) {
+      cells[i] = cells[i + count];
+      unknown[i] = unknown[i + count];
+    }
+    opened = end - count;
+  }
+  for (std::size_t i = opened; i < opened + count; ++i) {
+    cells[i] = blank.value_or(cell{' ', 0});
+    unknown[i] = !blank;
+  }
+}
+
+std::optional<cell> renderer::erased_cell() const {
+  if (!capabilities_.background_colour_erase || !attribute_) return std::nullopt;
+  return cell{' ', *attribute_};
+}
 
 void renderer::invalidate() {
   front_known_ = false;
@@ -127,6 +201,7 @@ std::string renderer::frame(const text_screen& screen) {
     cursor_visible_ = false;
   }
   replay_changes(screen, out);
+  shift_rows(screen, out);
   draw_cells(screen, out);
   draw_cursor(screen, out);
   return out;
@@ -135,6 +210,7 @@ std::string renderer::frame(const text_screen& screen) {
 std::string renderer::finish(const text_screen& screen) {
   std::string out;
   replay_changes(screen, out);
+  shift_rows(screen, out);
   draw_cells(screen, out);
   const int row = std::clamp(screen.cursor_row, 1, bottom_row);
   const int column = std::clamp(screen.cursor_column, 1, last_column);
@@ -172,10 +248,9 @@ std::string renderer::too_small_notice(int columns, int rows) {
   return out;
 }
 
-int renderer::diff_count(const std::array<cell, screen_columns * screen_rows>& against,
-                         const text_screen& screen) const {
+int renderer::diff_count(const picture& against, const text_screen& screen) const {
   int count = 0;
-  for (std::size_t i = 0; i < against.size(); ++i) count += !looks_same(against[i], screen.cells[i]);
+  for (std::size_t i = 0; i < against.cells.size(); ++i) count += !against.shows(i, screen.cells[i]);
   return count;
 }
 
@@ -194,6 +269,9 @@ void renderer::replay_changes(const text_screen& screen, std::string& out) {
     erase_display(clear_attribute.value_or(commonest_blank_attribute(screen)), out);
     return;
   }
+  // Without background colour erase a clear would leave every cell to be
+  // written again: writing only the cells that differ is never dearer.
+  if (!capabilities_.background_colour_erase) clear_attribute.reset();
 
   std::vector<std::uint8_t> scrolls;
   for (std::size_t i = first; i < screen.changes.size(); ++i) {
@@ -207,15 +285,18 @@ void renderer::replay_changes(const text_screen& screen, std::string& out) {
   if (!clear_attribute && scrolls.empty()) return;
 
   // Replay only when it costs less than drawing the difference cell by cell.
-  auto replayed = front_;
+  picture replayed = front_;
   int cost = 0;
   if (clear_attribute) {
-    replayed.fill(cell{' ', *clear_attribute});
+    replayed.cells.fill(cell{' ', *clear_attribute});
+    replayed.unknown.reset();
     cost += erase_cost;
   }
   if (!scrolls.empty()) cost += scroll_run_cost;
   for (std::uint8_t attribute : scrolls) {
-    shift_up_window(replayed, attribute);
+    replayed.shift_up_window(capabilities_.background_colour_erase
+                                 ? std::optional<cell>(cell{' ', attribute})
+                                 : std::nullopt);
     cost += scroll_cost;
   }
   if (diff_count(replayed, screen) + cost >= diff_count(front_, screen)) return;
@@ -229,23 +310,92 @@ void renderer::replay_changes(const text_screen& screen, std::string& out) {
   cursor_ = cursor_place{1, 1, false};
 }
 
+// Without background colour erase the colours do not matter to the erase:
+// every cell is written afterwards.
 void renderer::erase_display(std::uint8_t attribute, std::string& out) {
-  set_background(attribute, out);
+  if (capabilities_.background_colour_erase) set_background(attribute, out);
   out += "\x1b[H\x1b[2J";
-  front_.fill(cell{' ', *attribute_});
+  const std::optional<cell> blank = erased_cell();
+  front_.cells.fill(blank.value_or(cell{' ', 0}));
+  if (blank) {
+    front_.unknown.reset();
+  } else {
+    front_.unknown.set();
+  }
   front_known_ = true;
   cursor_ = cursor_place{1, 1, false};
 }
 
 // Inside the scroll region 1 to 24: a line feed on row 24 moves the window up.
 void renderer::scroll_up(std::uint8_t attribute, std::string& out) {
-  set_background(attribute, out);
+  if (capabilities_.background_colour_erase) set_background(attribute, out);
   if (cursor_->row != scroll_rows) {
     out += "\x1b[24H";
     cursor_ = cursor_place{scroll_rows, 1, false};
   }
   out += '\n';
-  shift_up_window(front_, *attribute_);
+  front_.shift_up_window(erased_cell());
+}
+
+// A row whose cells moved right (typing in insert mode) or left (a deletion)
+// by a few cells: inserting or deleting characters moves them on the
+// terminal too, instead of rewriting them all. Only the row's own cells move;
+// whatever is pushed off its end is written where it belongs by draw_cells.
+void renderer::shift_rows(const text_screen& screen, std::string& out) {
+  if (!capabilities_.insert_characters && !capabilities_.delete_characters) return;
+  const std::optional<cell> blank = erased_cell();
+  // What `wanted` costs to draw over the cell the terminal shows at `front`.
+  auto cost_of = [&](std::size_t front, const cell& wanted) {
+    return front_.shows(front, wanted) ? 0 : glyph_size(wanted.character);
+  };
+  for (int row = 1; row <= bottom_row; ++row) {
+    const std::size_t row_start = static_cast<std::size_t>(index_of(row, 1));
+    auto at = [&](int column) { return row_start + static_cast<std::size_t>(column - 1); };
+    int first = 1;
+    while (first <= last_column && front_.shows(at(first), screen.cells[at(first)])) ++first;
+    if (first > last_column) continue;
+    int drawing_cost = 0;
+    for (int column = first; column <= last_column; ++column) {
+      drawing_cost += cost_of(at(column), screen.cells[at(column)]);
+    }
+
+    // The cost of each shift: its sequence, then the cells still to draw.
+    int best_cost = drawing_cost;
+    std::size_t best_count = 0;
+    char best_final = 0;
+    auto shifted_cost = [&](int count, bool insert) {
+      int cost = count == 1 ? 3 : count < 10 ? 4 : 5;  // ESC [ n @
+      for (int column = first; column <= last_column; ++column) {
+        const cell& wanted = screen.cells[at(column)];
+        const int from = insert ? column - count : column + count;  // where the cell was
+        const bool moved = insert ? from >= first : from <= last_column;
+        if (moved) {
+          cost += cost_of(at(from), wanted);
+        } else if (!blank || !looks_same(*blank, wanted)) {
+          cost += glyph_size(wanted.character);  // the blank left there
+        }
+      }
+      return cost;
+    };
+    const int most = std::min(longest_shift, last_column - first);
+    for (int count = 1; count <= most && best_cost > 3; ++count) {
+      if (capabilities_.insert_characters) {
+        if (const int cost = shifted_cost(count, true); cost < best_cost) {
+          best_cost = cost, best_count = static_cast<std::size_t>(count), best_final = '@';
+        }
+      }
+      if (capabilities_.delete_characters) {
+        if (const int cost = shifted_cost(count, false); cost < best_cost) {
+          best_cost = cost, best_count = static_cast<std::size_t>(count), best_final = 'P';
+        }
+      }
+    }
+    if (best_count == 0) continue;
+
+    move_to(row, first, out);
+    out += shift_sequence(static_cast<int>(best_count), best_final);
+    front_.shift_row(at(first), at(last_column) + 1, best_count, best_final == '@', blank);
+  }
 }
 
 void renderer::draw_cells(const text_screen& screen, std::string& out) {
@@ -253,7 +403,7 @@ void renderer::draw_cells(const text_screen& screen, std::string& out) {
     for (int column = 1; column <= last_column; ++column) {
       const int index = index_of(row, column);
       const cell& wanted = screen.cells[index];
-      if (looks_same(wanted, front_[index])) continue;
+      if (front_.shows(index, wanted)) continue;
 
       // A short run of cells that already look right is cheaper to write
       // again in the current colours than to jump over.
@@ -262,13 +412,13 @@ void renderer::draw_cells(const text_screen& screen, std::string& out) {
         int bytes = 0;
         bool rewritable = true;
         for (int c = cursor_->column; c < column; ++c) {
-          const cell& between = front_[index_of(row, c)];
+          const cell& between = front_.cells[index_of(row, c)];
           rewritable = rewritable && looks_same(between, cell{between.character, *attribute_});
           bytes += glyph_size(between.character);
         }
         if (rewritable && bytes < 4) {
           for (int c = cursor_->column; c < column; ++c) {
-            cell& between = front_[index_of(row, c)];
+            cell& between = front_.cells[index_of(row, c)];
             append_glyph(out, between.character);
             between.attribute = *attribute_;
           }
@@ -279,7 +429,8 @@ void renderer::draw_cells(const text_screen& screen, std::string& out) {
       move_to(row, column, out);
       set_attribute(wanted.attribute, out);
       append_glyph(out, wanted.character);
-      front_[index] = wanted;
+      front_.cells[index] = wanted;
+      front_.unknown[index] = false;
       cursor_ = column == last_column ? cursor_place{row, last_column, true}
                                       : cursor_place{row, column + 1, false};
     }
@@ -316,9 +467,16 @@ void renderer::set_attribute(std::uint8_t attribute, std::string& out) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
   out += "\x1b[0;";
-  append_number(out, (foreground >= 8 ? 90 : 30) + ansi_colour[foreground & 7]);
-  out += ';';
-  append_number(out, 40 + ansi_colour[background]);
+  if (capabilities_.true_colour) {
+    out += "38;2;";
+    append_rgb(out, vga_colour[foreground]);
+    out += ";48;2;";
+    append_rgb(out, vga_colour[background]);
+  } else {
+    append_number(out, (foreground >= 8 ? 90 : 30) + ansi_colour[foreground & 7]);
+    out += ';';
+    append_number(out, 40 + ansi_colour[background]);
+  }
   if (attribute & 0x80) out += ";5";
   out += 'm';
   attribute_ = attribute;

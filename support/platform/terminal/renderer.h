@@ -3,16 +3,25 @@
 // keeps what the terminal shows (the front buffer, the colours, the cursor) and
 // gives back the bytes of one frame; writing them is the caller's job.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "support/platform/terminal/terminal_capabilities.h"
 #include "support/platform/text_screen.h"
 
 namespace tarvik {
 
 class renderer {
  public:
+  // What the terminal has beyond the sequences every terminal takes: without
+  // background colour erase, erased cells are written as blanks; with insert
+  // and delete character, a line's tail is moved rather than rewritten; with
+  // 24-bit colour, the PC colours are sent as their exact values. The
+  // default gives the output for an xterm-like terminal with none of the extras.
+  explicit renderer(terminal_capabilities capabilities = {}) : capabilities_(capabilities) {}
+
   // The bytes that bring the terminal from what it shows to `screen`: the
   // recorded clears and scrolls when they save bytes, then the cells that
   // differ, then the cursor. Empty when nothing visible changed. The caller
@@ -44,18 +53,35 @@ class renderer {
     bool wrap_pending = false;
   };
 
+  // What the terminal shows, cell by cell. A cell the terminal erased
+  // without background colour erase shows the terminal's own colours, which
+  // are not known: it is `unknown` until written.
+  struct picture {
+    std::array<cell, screen_columns * screen_rows> cells{};
+    std::bitset<screen_columns * screen_rows> unknown;
+
+    bool shows(std::size_t index, const cell& wanted) const;
+    void shift_up_window(std::optional<cell> blank);
+    void shift_row(std::size_t first, std::size_t end, std::size_t count, bool insert,
+                   std::optional<cell> blank);
+  };
+
   void replay_changes(const text_screen& screen, std::string& out);
   void erase_display(std::uint8_t attribute, std::string& out);
   void scroll_up(std::uint8_t attribute, std::string& out);
+  void shift_rows(const text_screen& screen, std::string& out);
   void draw_cells(const text_screen& screen, std::string& out);
   void draw_cursor(const text_screen& screen, std::string& out);
   void set_attribute(std::uint8_t attribute, std::string& out);
   void set_background(std::uint8_t attribute, std::string& out);
   void move_to(int row, int column, std::string& out);
-  int diff_count(const std::array<cell, screen_columns * screen_rows>& against,
-                 const text_screen& screen) const;
+  // The blank the terminal leaves where it erases (a clear, a scroll, an
+  // insert or delete): in the current background, or unknown.
+  std::optional<cell> erased_cell() const;
+  int diff_count(const picture& against, const text_screen& screen) const;
 
-  std::array<cell, screen_columns * screen_rows> front_{};
+  terminal_capabilities capabilities_;
+  picture front_;
   bool front_known_ = false;
   std::optional<std::uint8_t> attribute_;   // the colours last sent
   std::optional<cursor_place> cursor_;      // where the terminal's cursor is

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
+#include <string_view>
 
 namespace tarvik {
 namespace {
@@ -111,6 +113,110 @@ TEST_F(drawn_screen, after_invalidate_everything_is_drawn_again) {
   EXPECT_NE(bytes.find('q'), std::string::npos);
   EXPECT_NE(bytes.find("\x1b[4 q"), std::string::npos);
   EXPECT_NE(bytes.find("\x1b[?25h"), std::string::npos);
+}
+
+// The line editor's "? " answer with a 20-character tail on row 6, drawn on a
+// terminal with the given capabilities, the cursor before the tail.
+struct line_with_a_tail {
+  explicit line_with_a_tail(terminal_capabilities capabilities) : painter(capabilities) {
+    screen.cells.fill(cell{' ', green_on_blue});
+    screen.changes.push_back({screen_change::kind::clear, green_on_blue});
+    put(6, 1, "? ABCDEFGHIJKLMNOPQRST");
+    screen.cursor = cursor_shape::half_block;
+    screen.cursor_row = 6;
+    screen.cursor_column = 3;
+    present();
+  }
+  void put(int row, int column, std::string_view text) {
+    for (char c : text) screen.at(row, column++) = {static_cast<std::uint8_t>(c), green_on_blue};
+  }
+  std::string present() {
+    std::string bytes = painter.frame(screen);
+    screen.changes.clear();
+    return bytes;
+  }
+  text_screen screen;
+  renderer painter;
+};
+
+constexpr terminal_capabilities xterm = {true, true, true, true, false};
+
+TEST(renderer_shifts, a_character_inserted_before_a_tail_moves_the_tail) {
+  line_with_a_tail line(xterm);
+  line.put(6, 3, "xABCDEFGHIJKLMNOPQRST");
+  line.screen.cursor_column = 4;
+  EXPECT_EQ(line.present(), "\x1b[@x");
+
+  line_with_a_tail plain(terminal_capabilities{});  // without insert character
+  plain.put(6, 3, "xABCDEFGHIJKLMNOPQRST");
+  plain.screen.cursor_column = 4;
+  const std::string rewritten = plain.present();
+  EXPECT_EQ(rewritten.size(), 26u) << "the tail rewritten, and the cursor back";
+}
+
+TEST(renderer_shifts, a_character_deleted_before_a_tail_moves_the_tail) {
+  line_with_a_tail line(xterm);
+  line.put(6, 3, "BCDEFGHIJKLMNOPQRST ");  // Del on the A
+  EXPECT_EQ(line.present(), "\x1b[P");
+  line.put(6, 3, "FGHIJKLMNOPQRST     ");  // four more at once
+  EXPECT_EQ(line.present(), "\x1b[4P");
+}
+
+TEST(renderer_shifts, without_background_colour_erase_the_cells_deleting_opens_are_written) {
+  line_with_a_tail line({true, false, true, true, false});
+  line.put(6, 3, "BCDEFGHIJKLMNOPQRST ");
+  const std::string bytes = line.present();
+  // The shift, then the blank at the row's end in the colour, and back.
+  EXPECT_EQ(bytes, "\x1b[P\x1b[77C \x1b[6;3H");
+}
+
+TEST(renderer_without_erase, blanks_are_written_in_their_colour) {
+  renderer painter({true, false, false, false, false});
+  text_screen screen;
+  screen.cells.fill(cell{' ', green_on_blue});
+  screen.changes.push_back({screen_change::kind::clear, green_on_blue});
+  screen.cursor = cursor_shape::hidden;
+  std::string bytes = painter.frame(screen);
+  screen.changes.clear();
+  EXPECT_GE(std::count(bytes.begin(), bytes.end(), ' '), screen_columns * screen_rows)
+      << "every cell of the first frame";
+
+  screen.at(3, 5) = {'h', green_on_blue};
+  screen.at(3, 6) = {'i', green_on_blue};
+  painter.frame(screen);
+  // A clear blanks the two cells that show text, and erases nothing.
+  screen.cells.fill(cell{' ', green_on_blue});
+  screen.changes.push_back({screen_change::kind::clear, green_on_blue});
+  bytes = painter.frame(screen);
+  screen.changes.clear();
+  EXPECT_EQ(bytes, "\x1b[2D  ");
+
+  // A scroll of a full window writes its new row.
+  for (int row = 1; row <= scroll_rows; ++row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+      screen.at(row, column) = {static_cast<std::uint8_t>('a' + (row + column) % 26), green_on_blue};
+    }
+  }
+  painter.frame(screen);
+  std::copy(screen.cells.begin() + screen_columns, screen.cells.begin() + scroll_rows * screen_columns,
+            screen.cells.begin());
+  for (int column = 1; column <= screen_columns; ++column) screen.at(24, column) = {' ', green_on_blue};
+  screen.changes.push_back({screen_change::kind::scroll_up, green_on_blue});
+  bytes = painter.frame(screen);
+  EXPECT_NE(bytes.find('\n'), std::string::npos) << "sent as a scroll";
+  EXPECT_GE(std::count(bytes.begin(), bytes.end(), ' '), screen_columns);
+  EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
+}
+
+TEST(renderer_true_colour, the_pc_colours_are_their_exact_values) {
+  renderer painter({true, true, false, false, true});
+  text_screen screen;
+  screen.cells.fill(cell{' ', green_on_blue});
+  screen.changes.push_back({screen_change::kind::clear, green_on_blue});
+  screen.at(1, 1) = {'b', 0x86};  // blinking brown on black
+  const std::string bytes = painter.frame(screen);
+  EXPECT_NE(bytes.find("\x1b[0;38;2;85;255;85;48;2;0;0;170m"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("\x1b[0;38;2;170;85;0;48;2;0;0;0;5mb"), std::string::npos) << bytes;
 }
 
 TEST(renderer_notice, a_small_terminal_gets_a_centred_notice) {

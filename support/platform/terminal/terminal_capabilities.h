@@ -1,0 +1,38 @@
+#pragma once
+// What the terminal can do beyond the xterm sequences every terminal here
+// understands, read from the terminfo database (ncurses' libtinfo) rather
+// than guessed from its name.
+#include <string_view>
+
+namespace tarvik {
+
+struct terminal_capabilities {
+  // The cursor can be put anywhere (terminfo's cup). Without it (TERM=dumb,
+  // an unknown TERM) the screen is no screen: the plain text path serves.
+  bool cursor_addressing = true;
+  // Erased cells take the current background (bce). GNU screen and tmux's
+  // entries have none: their erased cells show the terminal's own background.
+  bool background_colour_erase = true;
+  // Insert and delete character (ich/ich1, dch/dch1) in the CSI n @ and
+  // CSI n P forms.
+  bool insert_characters = false;
+  bool delete_characters = false;
+  // 24-bit colour: COLORTERM=truecolor or 24bit, or terminfo's RGB or Tc.
+  bool true_colour = false;
+
+  // The default is what every xterm-like terminal has: the renderer's output
+  // is then the one it always was.
+  static constexpr terminal_capabilities none() { return {false, false, false, false, false}; }
+  friend bool operator==(const terminal_capabilities&, const terminal_capabilities&) = default;
+};
+
+// What the terminal called `term` (TERM) can do; `colorterm` is COLORTERM. An
+// empty name, "dumb" and a name the database lacks get none(). Uses the
+// process's terminfo state while it runs: call it at start, not from two
+// threads.
+terminal_capabilities read_terminal_capabilities(std::string_view term, std::string_view colorterm);
+
+// The same for this process's TERM and COLORTERM.
+terminal_capabilities terminal_capabilities_from_environment();
+
+}  // namespace tarvik
