@@ -116,6 +116,11 @@ TEST(redirected_input, ctrl_c_at_the_terminal_stops_a_script_that_runs_on) {
   }
   ::close(input[0]);
   ::fcntl(input[1], F_SETFL, O_NONBLOCK);
+  // The script is still fed after the program has gone: that write must fail,
+  // not kill the test with SIGPIPE.
+  struct sigaction ignore {}, before_pipe {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &before_pipe);
   std::string commands = "OUT.BAS\n";
   for (int i = 0; i < 200; ++i) commands += "cls\n";
   [[maybe_unused]] ssize_t sent = ::write(input[1], commands.data(), commands.size());
@@ -153,6 +158,7 @@ TEST(redirected_input, ctrl_c_at_the_terminal_stops_a_script_that_runs_on) {
   ::close(input[1]);
   ::close(master);
   ::close(slave);
+  ::sigaction(SIGPIPE, &before_pipe, nullptr);
 }
 
 }  // namespace
