@@ -115,6 +115,11 @@ int create_error(host_failure failure, file_mode mode) {
   return any_other_failure(mode);
 }
 
+int backup_error(host_failure failure) {
+  if (failure == host_failure::disk_full || failure == host_failure::directory_full) return disk_full;
+  return create_error(failure, file_mode::append);
+}
+
 [[noreturn]] void raise_transfer_error(host_failure failure, bool on_device) {
   if (failure == host_failure::interrupted) {
     const int signal_number = the_host_files().interrupting_signal();

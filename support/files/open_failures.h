@@ -14,6 +14,9 @@ bool is_refusal(host_failure failure);
 int open_error(host_failure failure, file_mode mode);
 // Creating the missing file of an output or append open failed.
 int create_error(host_failure failure, file_mode mode);
+// Keeping the old contents of a file before it is emptied failed: no room,
+// for the copy or its name, is "Disk full"; the rest as creating a file.
+int backup_error(host_failure failure);
 // An append open whose read and write access was refused succeeded with
 // write access alone: append needs to read.
 inline constexpr int append_cannot_read = 75;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,8 @@ int flags_of(host_access access) {
       return O_RDONLY;
     case host_access::write:
       return O_WRONLY;
+    case host_access::append:
+      return O_RDWR | O_APPEND;
     case host_access::read_write:
       break;
   }
@@ -182,7 +185,12 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     ::close(descriptor);
     return host_failure::access_denied;
   }
-  facts_[descriptor] = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false, false};
+  handle_facts& facts = facts_[descriptor];
+  facts = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false, false};
+  if (access == host_access::append && S_ISREG(status.st_mode)) {
+    facts.at_end = true;
+    facts.state = {status.st_dev, status.st_ino, facts.size_at_open, status.st_ctim};
+  }
   handle = descriptor;
   return host_failure::none;
 }
@@ -195,6 +203,9 @@ host_failure posix_files::create(std::string_view path) {
   }
   int descriptor =
       ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  // Another program made it between our look and our create: the open that
+  // follows takes that file.
+  if (descriptor < 0 && errno == EEXIST) return host_failure::none;
   if (descriptor < 0) return failure_of_errno(errno, posix_call::create);
   if (::close(descriptor) != 0 && errno != EINTR) {
     return failure_of_errno(errno, posix_call::create);
@@ -256,7 +267,16 @@ host_failure posix_files::read(host_handle handle, char* bytes, std::size_t coun
 host_failure posix_files::write(host_handle handle, const char* bytes, std::size_t count,
                                 std::size_t& done) {
   done = 0;
-  if (auto known = facts_.find(handle); known != facts_.end()) known->second.written = true;
+  handle_facts* facts = nullptr;
+  if (auto known = facts_.find(handle); known != facts_.end()) facts = &known->second;
+  if (facts != nullptr) {
+    facts->written = true;
+    if (facts->at_end && !facts->locked) {
+      if (host_failure failure = take_lock(*facts, handle); failure != host_failure::none) {
+        return failure;
+      }
+    }
+  }
   while (done < count) {
     if (host_failure failure = broken_off(handle); failure != host_failure::none) return failure;
     ssize_t put = ::write(handle, bytes + done, count - done);
@@ -270,6 +290,7 @@ host_failure posix_files::write(host_handle handle, const char* bytes, std::size
     }
     if (put == 0) return host_failure::disk_full;
     done += static_cast<std::size_t>(put);
+    if (facts != nullptr) facts->bytes_written += static_cast<std::uint64_t>(put);
   }
   return host_failure::none;
 }
@@ -282,7 +303,8 @@ host_failure posix_files::seek(host_handle handle, std::uint64_t position) {
 }
 
 host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
-  if (auto known = facts_.find(handle); known != facts_.end() && !known->second.written) {
+  if (auto known = facts_.find(handle);
+      known != facts_.end() && !known->second.written && !known->second.size_stale) {
     bytes = known->second.size_at_open;
     return host_failure::none;
   }
@@ -302,7 +324,15 @@ host_failure posix_files::truncate_here(host_handle handle) {
 
 // On Linux the descriptor is gone even when close is interrupted.
 host_failure posix_files::close(host_handle handle) {
-  facts_.erase(handle);
+  if (auto known = facts_.find(handle); known != facts_.end()) {
+    const handle_facts& facts = known->second;
+    if (facts.at_end && facts.bytes_written > 0) {
+      last_append_ = facts.state;
+      last_append_.size += facts.bytes_written;
+      last_append_known_ = clock_gettime(CLOCK_REALTIME, &last_append_closed_) == 0;
+    }
+    facts_.erase(known);
+  }
   if (::close(handle) != 0 && errno != EINTR) return failure_of_errno(errno, posix_call::transfer);
   return host_failure::none;
 }

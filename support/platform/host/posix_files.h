@@ -5,6 +5,7 @@
 // found case-insensitively (an exact match first); a created file gets the
 // name as the path spells it. Names are CP437 on the drive side and UTF-8 on
 // the host; file contents are bytes and never converted.
+#include <ctime>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -25,6 +26,7 @@ class posix_files : public host_files {
 
   host_failure open(std::string_view path, host_access access, host_handle& handle) override;
   host_failure create(std::string_view path) override;
+  host_failure keep_copy(std::string_view from, std::string_view to) override;
   host_failure read(host_handle handle, char* bytes, std::size_t count, std::size_t& done) override;
   host_failure write(host_handle handle, const char* bytes, std::size_t count,
                      std::size_t& done) override;
@@ -36,6 +38,12 @@ class posix_files : public host_files {
   // repositioned or cut, and bytes go through as they come.
   bool is_character_device(host_handle handle) override;
   int interrupting_signal() override;
+
+  // flock(), an advisory lock that every append handle of these programs
+  // asks for; a file system without locks goes without.
+  host_failure lock(host_handle handle) override;
+  host_failure write_from(host_handle handle, std::uint64_t position) override;
+  bool as_last_appended(host_handle handle) override;
 
   // A transfer on a pipe or device may wait, or run on without end as
   // /dev/zero does. Before it first does, `show_screen` brings the screen up
@@ -53,14 +61,34 @@ class posix_files : public host_files {
   host_failure find_file(std::string_view path, std::string& host_path, bool& exists);
 
   std::string root_;
+  // Which file and how it stood: device, inode, size, change time.
+  struct file_state {
+    dev_t device;
+    ino_t inode;
+    std::uint64_t size;
+    timespec changed;
+  };
   // What open found out about each handle, so that asking again costs no call.
   struct handle_facts {
     mode_t type;
     std::uint64_t size_at_open;
     bool written;
     bool screen_shown;
+    // Append handles only:
+    bool at_end = false;  // O_APPEND still on
+    bool locked = false;
+    bool size_stale = false;  // others may have written since the open
+    std::uint64_t bytes_written = 0;
+    file_state state{};
   };
   std::unordered_map<host_handle, handle_facts> facts_;
+  host_failure take_lock(handle_facts& facts, host_handle handle);
+  // The file as the last append handle at its end left it (its size at open
+  // and what it wrote), and the clock when that handle was closed: a later
+  // change of the file has a later change time.
+  file_state last_append_{};
+  timespec last_append_closed_{};
+  bool last_append_known_ = false;
   int watched_fd_ = -1;
   std::function<bool()> break_typed_;
   std::function<void()> show_screen_;

@@ -22,6 +22,9 @@ class drives_only : public host_files {
     return host_failure::other;
   }
   host_failure create(std::string_view) override { return host_failure::other; }
+  host_failure keep_copy(std::string_view, std::string_view) override {
+    return host_failure::other;
+  }
   host_failure read(host_handle, char*, std::size_t, std::size_t&) override {
     return host_failure::other;
   }
