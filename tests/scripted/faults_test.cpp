@@ -17,6 +17,7 @@
 namespace {
 
 using scripted::after_header;
+using scripted::others_can_run;
 using scripted::child_process;
 using scripted::folder;
 using scripted::run_binary;
@@ -64,16 +65,6 @@ TEST(faults, a_full_disk_while_the_header_is_written) {
   EXPECT_NE(result.output.find("Formatting....\n\nDisk full in module tarvgen"), std::string::npos)
       << result.output;
   EXPECT_EQ(here.read("OUT.BAS"), "'Tarvik_1 ");
-}
-
-// Whether an unprivileged user may start the program where it lies.
-bool others_can_run(const std::filesystem::path& program) {
-  namespace fs = std::filesystem;
-  if ((fs::status(program).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
-  for (fs::path dir = program.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-    if ((fs::status(dir).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
-  }
-  return true;
 }
 
 TEST(faults, an_output_file_made_read_only_gives_path_file_access_error) {

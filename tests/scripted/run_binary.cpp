@@ -130,6 +130,16 @@ run_result run_binary(const char* program, const folder& where, std::string_view
   return result;
 }
 
+// Whether an unprivileged user may start the program where it lies.
+bool others_can_run(const std::filesystem::path& program) {
+  namespace fs = std::filesystem;
+  if ((fs::status(program).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+  for (fs::path dir = program.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    if ((fs::status(dir).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+  }
+  return true;
+}
+
 std::string after_header(const std::string& file) {
   std::size_t first = file.find("\r\n");
   if (first == std::string::npos) return {};
