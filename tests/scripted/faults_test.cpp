@@ -21,16 +21,8 @@ using scripted::others_can_run;
 using scripted::child_process;
 using scripted::folder;
 using scripted::run_binary;
+using scripted::wait_for_output;
 using namespace std::chrono_literals;
-
-// Waits until the program's output holds `text`.
-bool wait_for_output(child_process& child, const std::string& text) {
-  for (int i = 0; i < 2000; ++i) {
-    if (child.output().find(text) != std::string::npos) return true;
-    child.gather(5);
-  }
-  return false;
-}
 
 // The bytes after the header are whole copies of `line`, then at most a
 // beginning of one more.

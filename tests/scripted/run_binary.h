@@ -50,6 +50,9 @@ class child_process {
   std::string output_;
 };
 
+// Waits until the program's output holds `text`.
+bool wait_for_output(child_process& child, const std::string& text);
+
 // Whether an unprivileged user may start the program where it lies.
 bool others_can_run(const std::filesystem::path& program);
 
