@@ -33,9 +33,9 @@ enum class host_failure : std::uint8_t {
 };
 
 // append: read and write, and every write goes to the end of the file in one
-// piece, whatever other programs append at the same time. From its first
-// write to its close the handle holds the file's lock (see lock), so that
-// the writes of one opening stay together.
+// piece, whatever other programs append at the same time. A handle that
+// writes holds the file's lock (see lock) from its first write or cut to its
+// close, so that the writes of one opening stay together.
 enum class host_access : std::uint8_t { read, write, read_write, append };
 
 using host_handle = int;

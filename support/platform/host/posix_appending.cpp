@@ -23,8 +23,9 @@ bool not_after(const timespec& a, const timespec& b) {
 
 // The lock is exclusive: an opening that writes several times (a line longer
 // than the buffer, or over an end mark) keeps its bytes together, and one
-// that writes once costs the same call. It is held only while writing and
-// closing, so a wait for it is short; a signal that ends the program ends it.
+// that writes once costs the same call. It is mostly held only while writing
+// and closing, so a wait for it is short (an append over an end mark holds
+// it from its open); a signal that ends the program ends the wait.
 host_failure posix_files::take_lock(handle_facts& facts, host_handle handle) {
   for (;;) {
     if (::flock(handle, LOCK_EX) == 0) break;

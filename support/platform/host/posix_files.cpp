@@ -187,6 +187,9 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
   }
   handle_facts& facts = facts_[descriptor];
   facts = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false, false};
+  // Every opening that writes an ordinary file writes under its lock, an
+  // output's cut included: no append is cut in two by another run's start.
+  facts.locks_to_write = access != host_access::read && S_ISREG(status.st_mode);
   if (access == host_access::append && S_ISREG(status.st_mode)) {
     facts.at_end = true;
     facts.state = {status.st_dev, status.st_ino, facts.size_at_open, status.st_ctim};
@@ -271,7 +274,7 @@ host_failure posix_files::write(host_handle handle, const char* bytes, std::size
   if (auto known = facts_.find(handle); known != facts_.end()) facts = &known->second;
   if (facts != nullptr) {
     facts->written = true;
-    if (facts->at_end && !facts->locked) {
+    if (facts->locks_to_write && !facts->locked) {
       if (host_failure failure = take_lock(*facts, handle); failure != host_failure::none) {
         return failure;
       }
@@ -315,6 +318,12 @@ host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
 }
 
 host_failure posix_files::truncate_here(host_handle handle) {
+  if (auto known = facts_.find(handle);
+      known != facts_.end() && known->second.locks_to_write && !known->second.locked) {
+    if (host_failure failure = take_lock(known->second, handle); failure != host_failure::none) {
+      return failure;
+    }
+  }
   off_t position = lseek(handle, 0, SEEK_CUR);
   if (position < 0 || ftruncate(handle, position) != 0) {
     return failure_of_errno(errno, posix_call::transfer);

@@ -74,9 +74,12 @@ class posix_files : public host_files {
     std::uint64_t size_at_open;
     bool written;
     bool screen_shown;
+    // Writing handles of ordinary files take the file's lock at their first
+    // cut or write and keep it to their close.
+    bool locks_to_write = false;
+    bool locked = false;
     // Append handles only:
     bool at_end = false;  // O_APPEND still on
-    bool locked = false;
     bool size_stale = false;  // others may have written since the open
     std::uint64_t bytes_written = 0;
     file_state state{};
