@@ -25,3 +25,17 @@ printf 'commands:           %d (lines written: %d)\n' "$count" "$lines"
 printf 'tarvgen:            %.3f s, %.0f commands/s\n' "$generator" "$(echo "$count / $generator" | bc -l)"
 printf 'open-append-close:  %.3f s, %.0f commands/s\n' "$floor" "$(echo "$count / $floor" | bc -l)"
 printf 'ratio:              %.2f\n' "$(echo "$generator / $floor" | bc -l)"
+
+# System calls per command: the calls of a run with twice the commands less
+# those of a run with the commands once, so that the start costs nothing.
+if command -v strace >/dev/null; then
+  calls_for() {
+    rm -f "$work/OUT.BAS" "$work/OUT.BAK"
+    { echo OUT.BAS; for ((i = 0; i < $1; i++)); do echo cls; done; echo system; } > "$work/script"
+    (cd "$work" && strace -f -c -o calls.txt "$OLDPWD/$build/bin/tarvgen" < script > /dev/null)
+    awk '/ total$/ {print $4}' "$work/calls.txt"
+  }
+  once=$(calls_for 2000)
+  twice=$(calls_for 4000)
+  printf 'system calls:       %.2f per command (open-append-close: 3)\n' "$(echo "($twice - $once) / 2000" | bc -l)"
+fi

@@ -28,6 +28,8 @@ void start_up() {
   read_input("File name?", false, output_file_name);
   print_text("Formatting....", true);
 
+  // A second start with the same name, after a mistake, keeps the work.
+  keep_backup(output_file_name);
   open_file(output_file_name, 1, file_mode::output);
   select_file_output(1);
   write_file_text(std::string("'") + banner);

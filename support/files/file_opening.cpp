@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "support/errors/run_time_error.h"
 #include "support/files/file_channel.h"
@@ -24,7 +25,7 @@ host_access access_of(file_mode mode) {
     case file_mode::append:
       break;
   }
-  return host_access::read_write;
+  return host_access::append;
 }
 
 [[noreturn]] void close_and_raise(host_files& host, host_handle handle, run_time_error error) {
@@ -63,9 +64,10 @@ host_handle open_for_mode(host_files& host, const std::string& path, file_mode m
   return handle;
 }
 
-// The write position of an append: the first end-of-file mark within the
-// last bytes of the file, or else its end. Nothing is cut off there.
-host_failure find_append_position(host_files& host, host_handle handle) {
+// The first end-of-file mark within the last bytes of the file, if any.
+host_failure find_end_mark(host_files& host, host_handle handle,
+                           std::optional<std::uint64_t>& mark) {
+  mark.reset();
   std::uint64_t size = 0;
   if (host_failure failure = host.size(handle, size); failure != host_failure::none) return failure;
   if (size == 0) return host_failure::none;
@@ -82,10 +84,31 @@ host_failure find_append_position(host_files& host, host_handle handle) {
     if (done == 0) break;
     got += done;
   }
-  auto mark = std::find(tail.begin(), tail.begin() + got, end_of_file_mark);
-  const auto position = static_cast<std::size_t>(mark - tail.begin());
-  if (position == got) return host_failure::none;  // the read left us at the end already
-  return host.seek(handle, start + position);
+  auto found = std::find(tail.begin(), tail.begin() + got, end_of_file_mark);
+  if (found != tail.begin() + got) mark = start + static_cast<std::uint64_t>(found - tail.begin());
+  return host_failure::none;
+}
+
+// The write position of an append: the first end-of-file mark within the
+// last bytes of the file, or else its end. Nothing is cut off there.
+// Writes at the end go there in one piece whatever other programs append;
+// none of this kit's writes holds a mark, so a file whose end this program
+// left needs no look, and one whose end held no mark never gets one.
+// Writing over a mark takes the file's lock first, and the mark is looked
+// for again under it: another program may just have written over it.
+host_failure find_append_position(host_files& host, host_handle handle) {
+  if (host.as_last_appended(handle)) return host_failure::none;
+  std::optional<std::uint64_t> mark;
+  if (host_failure failure = find_end_mark(host, handle, mark); failure != host_failure::none) {
+    return failure;
+  }
+  if (!mark) return host_failure::none;  // at the end: the read left us there already
+  if (host_failure failure = host.lock(handle); failure != host_failure::none) return failure;
+  if (host_failure failure = find_end_mark(host, handle, mark); failure != host_failure::none) {
+    return failure;
+  }
+  if (!mark) return host_failure::none;
+  return host.write_from(handle, *mark);
 }
 
 }  // namespace

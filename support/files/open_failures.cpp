@@ -104,6 +104,11 @@ run_time_error create_error(host_failure failure, file_mode mode) {
   return any_other_failure(mode);
 }
 
+run_time_error backup_error(host_failure failure) {
+  if (failure == host_failure::disk_full || failure == host_failure::directory_full) return run_time_error::disk_full;
+  return create_error(failure, file_mode::append);
+}
+
 [[noreturn]] void raise_transfer_error(host_failure failure, bool on_device) {
   if (failure == host_failure::broken_off) break_end();
   if (failure == host_failure::interrupted) signal_end(the_waiter().ending_signal());

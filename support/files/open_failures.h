@@ -15,6 +15,9 @@ bool is_refusal(host_failure failure);
 run_time_error open_error(host_failure failure, file_mode mode);
 // Creating the missing file of an output or append open failed.
 run_time_error create_error(host_failure failure, file_mode mode);
+// Keeping the old contents of a file before it is emptied failed: no room,
+// for the copy or its name, is "Disk full"; the rest as creating a file.
+run_time_error backup_error(host_failure failure);
 // A read, write, reposition, cut or close of an open file failed. On a
 // device every refusal is a device error.
 run_time_error transfer_error(host_failure failure, bool on_device);

@@ -18,6 +18,11 @@ inline constexpr int longest_text = 32767;
 host_files& the_host_files();
 
 void open_file(std::string_view name, int file_number, file_mode mode);
+// Before an output open empties the file of `name`: when it exists and is
+// not empty, its contents are kept as the same name with the extension BAK,
+// replacing an older one (a name whose own extension is BAK gets none). A
+// backup that cannot be made raises its error; the file stays untouched.
+void keep_backup(std::string_view name);
 
 void select_file_output(int file_number);
 void write_file_text(std::string_view text);

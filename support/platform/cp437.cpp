@@ -91,6 +91,60 @@ std::string cp437_to_utf8(std::string_view cp437, bool glyphs_for_controls) {
   return out;
 }
 
+namespace {
+
+// How many bytes the well-formed character at `at` takes, and its code
+// point; 0 when the byte there starts none (no overlong forms, no
+// surrogates, nothing past U+10FFFF).
+std::size_t well_formed_at(std::string_view utf8, std::size_t at, char32_t& code_point) {
+  struct lead_range {
+    std::uint8_t first, last;
+    std::size_t continuation;
+    std::uint8_t next_low, next_high;
+  };
+  static constexpr lead_range leads[] = {
+      {0xC2, 0xDF, 1, 0x80, 0xBF}, {0xE0, 0xE0, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 2, 0x80, 0xBF},
+      {0xED, 0xED, 2, 0x80, 0x9F}, {0xEE, 0xEF, 2, 0x80, 0xBF}, {0xF0, 0xF0, 3, 0x90, 0xBF},
+      {0xF1, 0xF3, 3, 0x80, 0xBF}, {0xF4, 0xF4, 3, 0x80, 0x8F},
+  };
+  const auto lead = static_cast<std::uint8_t>(utf8[at]);
+  for (const lead_range& range : leads) {
+    if (lead < range.first || lead > range.last) continue;
+    if (utf8.size() - at <= range.continuation) return 0;
+    code_point = lead & (0x7F >> (range.continuation + 1));
+    for (std::size_t k = 1; k <= range.continuation; ++k) {
+      const auto next = static_cast<std::uint8_t>(utf8[at + k]);
+      const std::uint8_t low = k == 1 ? range.next_low : 0x80;
+      const std::uint8_t high = k == 1 ? range.next_high : 0xBF;
+      if (next < low || next > high) return 0;
+      code_point = (code_point << 6) | (next & 0x3F);
+    }
+    return range.continuation + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string typed_utf8_to_cp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    char32_t code_point = 0;
+    const std::size_t length =
+        static_cast<std::uint8_t>(utf8[at]) < 0x80 ? 0 : well_formed_at(utf8, at, code_point);
+    if (length == 0) {
+      out += utf8[at++];
+      continue;
+    }
+    const std::optional<std::uint8_t> code = unicode_to_cp437(code_point);
+    out += code ? static_cast<char>(*code) : '?';
+    at += length;
+  }
+  return out;
+}
+
 std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
   std::string out;
   std::size_t i = 0;

@@ -33,7 +33,11 @@ enum class host_failure : std::uint8_t {
   other,
 };
 
-enum class host_access : std::uint8_t { read, write, read_write };
+// append: read and write, and every write goes to the end of the file in one
+// piece, whatever other programs append at the same time. A handle that
+// writes holds the file's lock (see lock) from its first write or cut to its
+// close, so that the writes of one opening stay together.
+enum class host_access : std::uint8_t { read, write, read_write, append };
 
 using host_handle = int;
 
@@ -49,8 +53,15 @@ class host_files {
 
   // Opens an existing file. Never creates one.
   virtual host_failure open(std::string_view path, host_access access, host_handle& handle) = 0;
-  // Creates an empty ordinary file and closes it again; the file must not exist.
+  // Creates an empty ordinary file and closes it again; the file must not
+  // exist. A file that another program made under the name meanwhile counts
+  // as created: two programs started together on one new name both go on.
   virtual host_failure create(std::string_view path) = 0;
+  // When `from` is an ordinary file that is not empty, copies it to `to`,
+  // replacing a file there; otherwise does nothing. Afterwards `to` holds
+  // either what it held before or the whole copy, already on the medium;
+  // never a part of it. `from` is only read.
+  virtual host_failure keep_copy(std::string_view from, std::string_view to) = 0;
 
   // `done` tells how many bytes moved; a short write with `none` does not happen:
   // a write that takes fewer bytes than offered reports disk_full.
@@ -63,6 +74,20 @@ class host_files {
   virtual host_failure truncate_here(host_handle handle) = 0;
   virtual host_failure close(host_handle handle) = 0;
   virtual bool is_character_device(host_handle handle) = 0;
+
+  // Appending together with other programs. A host that no other program
+  // writes to needs none of it: its defaults are that host's answers.
+  // Takes the file's lock now (waiting for it), held until the close; other
+  // append handles do not write meanwhile.
+  virtual host_failure lock(host_handle) { return host_failure::none; }
+  // The writes of an append handle go from `position` on, over the bytes
+  // there, instead of to the end; reads go on from there too.
+  virtual host_failure write_from(host_handle handle, std::uint64_t position) {
+    return seek(handle, position);
+  }
+  // Whether the file of an append handle is exactly as this program's last
+  // append handle that wrote at the end left it: nothing changed it since.
+  virtual bool as_last_appended(host_handle) { return false; }
 
   // The first ordinary file (no directory, no hidden file) in the directory of
   // `pattern` whose name matches its last component ("*" and "?" as wildcards),

@@ -11,7 +11,7 @@ void faulty_host_files::fail_next_open(host_failure failure, std::optional<host_
 
 void faulty_host_files::heal() {
   next_opens_.clear();
-  opens_ = creates_ = reads_ = writes_ = host_failure::none;
+  opens_ = creates_ = copies_ = reads_ = writes_ = host_failure::none;
   seeks_ = sizes_ = truncates_ = closes_ = host_failure::none;
   write_room_.reset();
   devices_ = false;
@@ -33,6 +33,8 @@ host_failure faulty_host_files::open(std::string_view path, host_access access,
     }
   }
   if (opens_ != host_failure::none) return opens_;
+  // A device has no end to append at: its bytes go where it takes them.
+  if (devices_ && access == host_access::append) access = host_access::read_write;
   host_failure failure = real_.open(path, access, handle);
   if (failure == host_failure::none) handles_.insert(handle);
   return failure;
@@ -41,6 +43,11 @@ host_failure faulty_host_files::open(std::string_view path, host_access access,
 host_failure faulty_host_files::create(std::string_view path) {
   if (creates_ != host_failure::none) return creates_;
   return real_.create(path);
+}
+
+host_failure faulty_host_files::keep_copy(std::string_view from, std::string_view to) {
+  if (copies_ != host_failure::none) return copies_;
+  return real_.keep_copy(from, to);
 }
 
 host_failure faulty_host_files::read(host_handle handle, char* bytes, std::size_t count,

@@ -23,6 +23,7 @@ class faulty_host_files : public host_files {
   // Every open, create, read, write, ... fails from now on (none: works again).
   void fail_opens(host_failure failure) { opens_ = failure; }
   void fail_creates(host_failure failure) { creates_ = failure; }
+  void fail_copies(host_failure failure) { copies_ = failure; }
   void fail_reads(host_failure failure) { reads_ = failure; }
   void fail_writes(host_failure failure) { writes_ = failure; }
   void fail_seeks(host_failure failure) { seeks_ = failure; }
@@ -47,6 +48,7 @@ class faulty_host_files : public host_files {
   std::string current_directory(char drive) override { return real_.current_directory(drive); }
   host_failure open(std::string_view path, host_access access, host_handle& handle) override;
   host_failure create(std::string_view path) override;
+  host_failure keep_copy(std::string_view from, std::string_view to) override;
   host_failure read(host_handle handle, char* bytes, std::size_t count, std::size_t& done) override;
   host_failure write(host_handle handle, const char* bytes, std::size_t count,
                      std::size_t& done) override;
@@ -55,6 +57,12 @@ class faulty_host_files : public host_files {
   host_failure truncate_here(host_handle handle) override;
   host_failure close(host_handle handle) override;
   bool is_character_device(host_handle handle) override;
+  host_failure lock(host_handle handle) override { return real_.lock(handle); }
+  host_failure write_from(host_handle handle, std::uint64_t position) override {
+    if (seeks_ != host_failure::none) return seeks_;
+    return real_.write_from(handle, position);
+  }
+  bool as_last_appended(host_handle handle) override { return real_.as_last_appended(handle); }
   std::string first_match(std::string_view pattern) override { return real_.first_match(pattern); }
 
  private:
@@ -68,6 +76,7 @@ class faulty_host_files : public host_files {
   std::vector<open_failure> next_opens_;
   host_failure opens_ = host_failure::none;
   host_failure creates_ = host_failure::none;
+  host_failure copies_ = host_failure::none;
   host_failure reads_ = host_failure::none;
   host_failure writes_ = host_failure::none;
   host_failure seeks_ = host_failure::none;

@@ -28,6 +28,13 @@ host_failure memory_host_files::create(std::string_view path) {
   return host_failure::none;
 }
 
+host_failure memory_host_files::keep_copy(std::string_view from, std::string_view to) {
+  auto source = files.find(from);
+  if (source == files.end() || source->second.empty()) return host_failure::none;
+  files[std::string(to)] = source->second;
+  return host_failure::none;
+}
+
 host_failure memory_host_files::read(host_handle handle, char* bytes, std::size_t count,
                                      std::size_t& done) {
   done = 0;

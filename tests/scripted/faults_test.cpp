@@ -17,19 +17,12 @@
 namespace {
 
 using scripted::after_header;
+using scripted::others_can_run;
 using scripted::child_process;
 using scripted::folder;
 using scripted::run_binary;
+using scripted::wait_for_output;
 using namespace std::chrono_literals;
-
-// Waits until the program's output holds `text`.
-bool wait_for_output(child_process& child, const std::string& text) {
-  for (int i = 0; i < 2000; ++i) {
-    if (child.output().find(text) != std::string::npos) return true;
-    child.gather(5);
-  }
-  return false;
-}
 
 // The bytes after the header are whole copies of `line`, then at most a
 // beginning of one more.
@@ -64,16 +57,6 @@ TEST(faults, a_full_disk_while_the_header_is_written) {
   EXPECT_NE(result.output.find("Formatting....\n\nDisk full in module tarvgen"), std::string::npos)
       << result.output;
   EXPECT_EQ(here.read("OUT.BAS"), "'Tarvik_1 ");
-}
-
-// Whether an unprivileged user may start the program where it lies.
-bool others_can_run(const std::filesystem::path& program) {
-  namespace fs = std::filesystem;
-  if ((fs::status(program).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
-  for (fs::path dir = program.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-    if ((fs::status(dir).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
-  }
-  return true;
 }
 
 TEST(faults, an_output_file_made_read_only_gives_path_file_access_error) {

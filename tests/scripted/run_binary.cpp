@@ -54,6 +54,9 @@ child_process::child_process(const char* program, const folder& where, run_limit
   ::close(from_child[1]);
   input_ = to_child[1];
   from_child_ = from_child[0];
+  // A write never waits for room: a program blocked on its output while we
+  // push a long script would otherwise wait for us as we wait for it.
+  ::fcntl(input_, F_SETFL, O_NONBLOCK);
 }
 
 child_process::~child_process() {
@@ -74,6 +77,7 @@ void child_process::send(std::string_view input) {
     if (fds[1].revents & (POLLERR | POLLHUP)) return;
     if (fds[1].revents & POLLOUT) {
       ssize_t n = ::write(input_, input.data() + sent, input.size() - sent);
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
       if (n <= 0) return;
       sent += static_cast<std::size_t>(n);
     }
@@ -128,6 +132,25 @@ run_result run_binary(const char* program, const folder& where, std::string_view
   result.status = child.wait();
   result.output = child.output();
   return result;
+}
+
+// Waits until the program's output holds `text`.
+bool wait_for_output(child_process& child, const std::string& text) {
+  for (int i = 0; i < 2000; ++i) {
+    if (child.output().find(text) != std::string::npos) return true;
+    child.gather(5);
+  }
+  return false;
+}
+
+// Whether an unprivileged user may start the program where it lies.
+bool others_can_run(const std::filesystem::path& program) {
+  namespace fs = std::filesystem;
+  if ((fs::status(program).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+  for (fs::path dir = program.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+    if ((fs::status(dir).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
+  }
+  return true;
 }
 
 std::string after_header(const std::string& file) {

@@ -50,6 +50,12 @@ class child_process {
   std::string output_;
 };
 
+// Waits until the program's output holds `text`.
+bool wait_for_output(child_process& child, const std::string& text);
+
+// Whether an unprivileged user may start the program where it lies.
+bool others_can_run(const std::filesystem::path& program);
+
 // The two header lines the generator starts every file with, for a file
 // whose second line is not checked: returns the bytes after them.
 std::string after_header(const std::string& file);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "support/platform/cp437.h"
 
 namespace tarvik {
 
@@ -30,14 +31,22 @@ bool line_input::fill() {
 // Only the start of a line is kept (the entered line holds 255 characters;
 // one more tells a carriage return of the line end from the line's own), so
 // that input without line feeds costs neither memory nor time without end.
+// The line is UTF-8 outside and CP437 inside; the characters are counted
+// after decoding, and a UTF-8 character takes at most four bytes.
 std::optional<std::string> line_input::read_line() {
   constexpr std::size_t kept = 256;
+  constexpr std::size_t kept_bytes = 4 * kept;
   // A signal ends the run at the next line even while lines keep coming.
   if (waits_.ending_signal() != 0) return std::nullopt;
-  std::string line;
+  std::string bytes;
   bool cut = false;
   bool started = false;
   auto finished = [&] {
+    std::string line = typed_utf8_to_cp437(bytes);
+    if (line.size() > kept) {
+      line.resize(kept);
+      cut = true;
+    }
     if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
     return line;
   };
@@ -45,8 +54,8 @@ std::optional<std::string> line_input::read_line() {
     const std::size_t feed = buffer_.find('\n', next_);
     const std::size_t end = feed == std::string::npos ? buffer_.size() : feed;
     if (end > next_) started = true;
-    const std::size_t room = kept - line.size();
-    line.append(buffer_, next_, std::min(room, end - next_));
+    const std::size_t room = kept_bytes - bytes.size();
+    bytes.append(buffer_, next_, std::min(room, end - next_));
     cut = cut || end - next_ > room;
     next_ = end;
     if (feed != std::string::npos) {

@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard as lines of a file or pipe, for a standard input that is not
-// a terminal: each line up to a line feed, a carriage return before it dropped.
+// a terminal: each line up to a line feed, a carriage return before it
+// dropped, decoded from UTF-8 as the keyboard is.
 #include <string>
 
 #include "support/platform/keyboard.h"

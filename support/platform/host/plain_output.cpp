@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "support/platform/cp437.h"
+
 namespace tarvik {
 
 namespace {
@@ -10,8 +12,10 @@ namespace {
 constexpr std::size_t most_pending_bytes = 64 * 1024;
 }  // namespace
 
+// ASCII goes out as itself, every other code as its glyph in UTF-8, as a
+// terminal shows it.
 void plain_output::text_written(std::string_view text) {
-  pending_.append(text);
+  pending_.append(cp437_to_utf8(text));
   if (pending_.size() >= most_pending_bytes) flush();
 }
 

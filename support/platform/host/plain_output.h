@@ -1,6 +1,7 @@
 #pragma once
 // The screen as plain text, for a standard output that is not a terminal:
-// the characters written and the line ends asked for, nothing else.
+// the characters written (in UTF-8, as a terminal shows them) and the line
+// ends asked for, nothing else.
 #include <string>
 
 #include "support/platform/text_screen.h"

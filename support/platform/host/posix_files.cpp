@@ -86,6 +86,8 @@ int flags_of(host_access access) {
       return O_RDONLY;
     case host_access::write:
       return O_WRONLY;
+    case host_access::append:
+      return O_RDWR | O_APPEND;
     case host_access::read_write:
       break;
   }
@@ -183,7 +185,15 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     ::close(descriptor);
     return host_failure::access_denied;
   }
-  facts_[descriptor] = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false};
+  handle_facts& facts = facts_[descriptor];
+  facts = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false};
+  // Every opening that writes an ordinary file writes under its lock, an
+  // output's cut included: no append is cut in two by another run's start.
+  facts.locks_to_write = access != host_access::read && S_ISREG(status.st_mode);
+  if (access == host_access::append && S_ISREG(status.st_mode)) {
+    facts.at_end = true;
+    facts.state = {status.st_dev, status.st_ino, facts.size_at_open, status.st_ctim};
+  }
   handle = descriptor;
   return host_failure::none;
 }
@@ -196,6 +206,9 @@ host_failure posix_files::create(std::string_view path) {
   }
   int descriptor =
       ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  // Another program made it between our look and our create: the open that
+  // follows takes that file.
+  if (descriptor < 0 && errno == EEXIST) return host_failure::none;
   if (descriptor < 0) return failure_of_errno(errno, posix_call::create);
   if (::close(descriptor) != 0 && errno != EINTR) {
     return failure_of_errno(errno, posix_call::create);
@@ -257,7 +270,16 @@ host_failure posix_files::read(host_handle handle, char* bytes, std::size_t coun
 host_failure posix_files::write(host_handle handle, const char* bytes, std::size_t count,
                                 std::size_t& done) {
   done = 0;
-  if (auto known = facts_.find(handle); known != facts_.end()) known->second.written = true;
+  handle_facts* facts = nullptr;
+  if (auto known = facts_.find(handle); known != facts_.end()) facts = &known->second;
+  if (facts != nullptr) {
+    facts->written = true;
+    if (facts->locks_to_write && !facts->locked) {
+      if (host_failure failure = take_lock(*facts, handle); failure != host_failure::none) {
+        return failure;
+      }
+    }
+  }
   while (done < count) {
     if (host_failure failure = cut_short(handle); failure != host_failure::none) return failure;
     ssize_t put = ::write(handle, bytes + done, count - done);
@@ -274,6 +296,7 @@ host_failure posix_files::write(host_handle handle, const char* bytes, std::size
     }
     if (put == 0) return host_failure::disk_full;
     done += static_cast<std::size_t>(put);
+    if (facts != nullptr) facts->bytes_written += static_cast<std::uint64_t>(put);
   }
   return host_failure::none;
 }
@@ -286,7 +309,8 @@ host_failure posix_files::seek(host_handle handle, std::uint64_t position) {
 }
 
 host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
-  if (auto known = facts_.find(handle); known != facts_.end() && !known->second.written) {
+  if (auto known = facts_.find(handle);
+      known != facts_.end() && !known->second.written && !known->second.size_stale) {
     bytes = known->second.size_at_open;
     return host_failure::none;
   }
@@ -297,6 +321,12 @@ host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
 }
 
 host_failure posix_files::truncate_here(host_handle handle) {
+  if (auto known = facts_.find(handle);
+      known != facts_.end() && known->second.locks_to_write && !known->second.locked) {
+    if (host_failure failure = take_lock(known->second, handle); failure != host_failure::none) {
+      return failure;
+    }
+  }
   off_t position = lseek(handle, 0, SEEK_CUR);
   if (position < 0 || ftruncate(handle, position) != 0) {
     return failure_of_errno(errno, posix_call::transfer);
@@ -306,7 +336,15 @@ host_failure posix_files::truncate_here(host_handle handle) {
 
 // On Linux the descriptor is gone even when close is interrupted.
 host_failure posix_files::close(host_handle handle) {
-  facts_.erase(handle);
+  if (auto known = facts_.find(handle); known != facts_.end()) {
+    const handle_facts& facts = known->second;
+    if (facts.at_end && facts.bytes_written > 0) {
+      last_append_ = facts.state;
+      last_append_.size += facts.bytes_written;
+      last_append_known_ = clock_gettime(CLOCK_REALTIME, &last_append_closed_) == 0;
+    }
+    facts_.erase(known);
+  }
   if (::close(handle) != 0 && errno != EINTR) return failure_of_errno(errno, posix_call::transfer);
   return host_failure::none;
 }

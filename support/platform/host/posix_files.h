@@ -5,6 +5,7 @@
 // found case-insensitively (an exact match first); a created file gets the
 // name as the path spells it. Names are CP437 on the drive side and UTF-8 on
 // the host; file contents are bytes and never converted.
+#include <ctime>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -29,6 +30,7 @@ class posix_files : public host_files {
 
   host_failure open(std::string_view path, host_access access, host_handle& handle) override;
   host_failure create(std::string_view path) override;
+  host_failure keep_copy(std::string_view from, std::string_view to) override;
   host_failure read(host_handle handle, char* bytes, std::size_t count, std::size_t& done) override;
   host_failure write(host_handle handle, const char* bytes, std::size_t count,
                      std::size_t& done) override;
@@ -39,6 +41,11 @@ class posix_files : public host_files {
   // Pipes and sockets count as well: like a device, they cannot be
   // repositioned or cut, and bytes go through as they come.
   bool is_character_device(host_handle handle) override;
+  // flock(), an advisory lock that every append handle of these programs
+  // asks for; a file system without locks goes without.
+  host_failure lock(host_handle handle) override;
+  host_failure write_from(host_handle handle, std::uint64_t position) override;
+  bool as_last_appended(host_handle handle) override;
 
   std::string first_match(std::string_view pattern) override;
 
@@ -49,15 +56,38 @@ class posix_files : public host_files {
   host_failure find_file(std::string_view path, std::string& host_path, bool& exists);
 
   std::string root_;
+  // Which file and how it stood: device, inode, size, change time.
+  struct file_state {
+    dev_t device;
+    ino_t inode;
+    std::uint64_t size;
+    timespec changed;
+  };
   // What open found out about each handle, so that asking again costs no call.
   struct handle_facts {
     mode_t type;
     std::uint64_t size_at_open;
     bool written;
+    // Writing handles of ordinary files take the file's lock at their first
+    // cut or write and keep it to their close.
+    bool locks_to_write = false;
+    bool locked = false;
+    // Append handles only:
+    bool at_end = false;  // O_APPEND still on
+    bool size_stale = false;  // others may have written since the open
+    std::uint64_t bytes_written = 0;
+    file_state state{};
   };
   std::unordered_map<host_handle, handle_facts> facts_;
   std::unique_ptr<waiter> own_waiter_;
   waiter& waits_;
+  host_failure take_lock(handle_facts& facts, host_handle handle);
+  // The file as the last append handle at its end left it (its size at open
+  // and what it wrote), and the clock when that handle was closed: a later
+  // change of the file has a later change time.
+  file_state last_append_{};
+  timespec last_append_closed_{};
+  bool last_append_known_ = false;
 
   // A transfer on a pipe or device may wait, or run on without end as
   // /dev/zero does: a signal or the break key ends it.

@@ -1,4 +1,7 @@
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file_test_support.h"
@@ -89,6 +92,62 @@ TEST_F(file_writing, append_finds_its_position) {
     put("LIB.TXT", row.before);
     open_file("lib.txt", 1, file_mode::append);
     write_line("HELLO");
+    close_files();
+    EXPECT_EQ(contents("LIB.TXT"), row.after);
+  }
+}
+
+// The look for a mark is saved only while the file is as this program's
+// last append left it.
+TEST_F(file_writing, an_append_after_an_append_reads_nothing_unless_the_file_changed) {
+  put("LIB.TXT", "one\r\n");
+  open_file("lib.txt", 1, file_mode::append);
+  write_line("HELLO");
+  close_files();
+  host().fail_reads(host_failure::device_failure);
+  open_file("lib.txt", 1, file_mode::append);
+  write_line("TWO");
+  close_files();
+  host().heal();
+  EXPECT_EQ(contents("LIB.TXT"), "one\r\nHELLO\r\nTWO\r\n");
+}
+
+TEST_F(file_writing, a_mark_put_in_by_another_program_since_the_last_append_is_written_over) {
+  struct change_case {
+    const char* what;
+    std::function<void()> change;
+    std::string after;
+  };
+  const std::vector<change_case> cases = {
+      {"a mark appended",
+       [&] { std::ofstream(host_path("LIB.TXT"), std::ios::binary | std::ios::app) << '\x1a'; },
+       "one\r\nHELLO\r\nTWO\r\n"},
+      {"the last byte made a mark, same size",
+       [&] {
+         std::fstream file(host_path("LIB.TXT"), std::ios::binary | std::ios::in | std::ios::out);
+         file.seekp(-1, std::ios::end);
+         file << '\x1a';
+       },
+       "one\r\nHELLO\rTWO\r\n"},
+      {"another file of the same size put in its place",
+       [&] {
+         put("NEW.TXT", "one\r\nHELLO\r\x1a");
+         std::filesystem::rename(host_path("NEW.TXT"), host_path("LIB.TXT"));
+       },
+       "one\r\nHELLO\rTWO\r\n"},
+  };
+  for (const change_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    put("LIB.TXT", "one\r\n");
+    open_file("lib.txt", 1, file_mode::append);
+    write_line("HELLO");
+    close_files();
+    // Past the clock's tick: a change within the same tick as the append
+    // has a change time the append's own could have.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    row.change();
+    open_file("lib.txt", 1, file_mode::append);
+    write_line("TWO");
     close_files();
     EXPECT_EQ(contents("LIB.TXT"), row.after);
   }

@@ -35,7 +35,7 @@ TEST_F(open_failures, every_host_failure_of_an_open_raises_its_error) {
   const auto in = file_mode::input;
   const auto out = file_mode::output;
   const auto app = file_mode::append;
-  const auto rw = access::read_write;
+  const auto rw = access::append;  // read and write, writing at the end
   const auto wo = access::write;
   const std::vector<open_case> cases = {
       {"input, folder missing", in, true, {{path_not_found}}, none, 76},
@@ -95,9 +95,9 @@ TEST_F(open_failures, every_host_failure_of_an_open_raises_its_error) {
 
 TEST_F(open_failures, append_that_cannot_read_tries_write_access_alone) {
   put("F.TXT", "old");
-  host().fail_next_open(failure::access_denied, access::read_write);
+  host().fail_next_open(failure::access_denied, access::append);
   EXPECT_EQ(error_of([] { open_file("f.txt", 1, file_mode::append); }), 75);
-  EXPECT_EQ(host().opens_tried(), (std::vector<access>{access::read_write, access::write}));
+  EXPECT_EQ(host().opens_tried(), (std::vector<access>{access::append, access::write}));
   EXPECT_EQ(contents("F.TXT"), "old");
 }
 

@@ -1,0 +1,113 @@
+// The generator empties its output file at the start; a file with work in
+// it is kept as NAME.BAK first, and a backup that cannot be made ends the
+// run before the file is touched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "scripted/run_binary.h"
+
+namespace {
+
+using scripted::after_header;
+using scripted::others_can_run;
+using scripted::folder;
+using scripted::run_binary;
+
+const std::string header_start = "'Tarvik_1 compiler version 0.72\r\n'I.D.# ";
+
+std::set<std::string> names_in(const folder& here) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(here.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(backups, a_file_with_work_in_it_is_kept_as_bak) {
+  struct backup_case {
+    const char* what;
+    std::string existing;  // the file there before; "" for none
+    std::string contents;
+    std::string typed;
+    std::string output;  // the file the run writes
+    std::set<std::string> files_after;
+  };
+  const std::string work = "'old header\r\ncls\r\n";
+  const backup_case cases[] = {
+      {"a name with extension", "HELLO.BAS", work, "hello.bas", "HELLO.BAS", {"HELLO.BAS", "HELLO.BAK"}},
+      {"a name without extension", "NOTES", work, "notes", "NOTES", {"NOTES", "NOTES.BAK"}},
+      {"a long name, shaped", "VERYLONG.NAM", work, "verylongname", "VERYLONG.NAM",
+       {"VERYLONG.NAM", "VERYLONG.BAK"}},
+      {"found in another case", "hello.bas", work, "HELLO.BAS", "hello.bas", {"hello.bas", "HELLO.BAK"}},
+      {"an empty file", "OUT.BAS", "", "out.bas", "OUT.BAS", {"OUT.BAS"}},
+      {"a new file", "", "", "out.bas", "OUT.BAS", {"OUT.BAS"}},
+      {"an output that is a BAK itself", "OLD.BAK", work, "old.bak", "OLD.BAK", {"OLD.BAK"}},
+  };
+  for (const backup_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder here;
+    if (!c.existing.empty()) here.write(c.existing, c.contents);
+    auto result = run_binary(TARVGEN_PATH, here, c.typed + "\ncls\nsystem\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(here.read(c.output).rfind(header_start, 0), 0u);
+    EXPECT_EQ(after_header(here.read(c.output)), "cls\r\n");
+    EXPECT_EQ(names_in(here), c.files_after);
+    for (const std::string& name : c.files_after) {
+      if (name != c.output) {
+        EXPECT_EQ(here.read(name), c.contents) << name;
+      }
+    }
+  }
+}
+
+TEST(backups, a_second_start_keeps_the_first_run_and_replaces_an_older_bak) {
+  folder here;
+  here.write("OUT.BAK", "older\r\n");
+  ASSERT_EQ(run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\nsystem\n").status, 0);
+  const std::string first_run = here.read("OUT.BAS");
+  ASSERT_EQ(run_binary(TARVGEN_PATH, here, "OUT.BAS\nsystem\n").status, 0);
+  EXPECT_EQ(here.read("OUT.BAK"), first_run);
+  EXPECT_EQ(after_header(here.read("OUT.BAS")), "");
+}
+
+// The output file itself may be written; only the folder refuses the copy.
+TEST(backups, a_backup_refused_by_a_read_only_folder_ends_before_the_file_is_touched) {
+  if (::geteuid() == 0 && !others_can_run(TARVGEN_PATH)) {
+    GTEST_SKIP() << "running as root, and nobody may not start " << TARVGEN_PATH;
+  }
+  folder here;
+  here.write("OUT.BAS", "keep me\r\n");
+  here.write("OUT.BAK", "older\r\n");
+  ASSERT_EQ(::chmod((here.path() / "OUT.BAS").c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(here.path().c_str(), 0555), 0);
+  auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\nsystem\n", {.as_nobody = true});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(here.read("OUT.BAS"), "keep me\r\n");
+  EXPECT_EQ(here.read("OUT.BAK"), "older\r\n");
+  EXPECT_EQ(names_in(here), (std::set<std::string>{"OUT.BAS", "OUT.BAK"}));
+}
+
+// A file-size limit refuses the copy's bytes as a full disk does.
+TEST(backups, a_backup_without_room_is_disk_full_and_keeps_both_files) {
+  folder here;
+  const std::string work(400, 'w');
+  here.write("OUT.BAS", work);
+  here.write("OUT.BAK", "older\r\n");
+  auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\nsystem\n", {.file_size_limit = 300});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("Formatting....\n\nDisk full in module tarvgen"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(here.read("OUT.BAS"), work);
+  EXPECT_EQ(here.read("OUT.BAK"), "older\r\n");
+  EXPECT_EQ(names_in(here), (std::set<std::string>{"OUT.BAS", "OUT.BAK"}));
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+// Two programs writing one file at the same time: every line reaches the
+// file whole and in its program's order, the lines of one command stay
+// together, and two programs started on one new name both go on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scripted/run_binary.h"
+
+namespace {
+
+using scripted::after_header;
+using scripted::child_process;
+using scripted::folder;
+using scripted::wait_for_output;
+
+std::vector<std::string> lines_of(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  if (start < bytes.size()) lines.push_back("(unended) " + bytes.substr(start));
+  return lines;
+}
+
+std::string numbered(const char* format, int number) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, number);
+  return text;
+}
+
+// Feeds both programs at once and waits for both ends.
+void run_together(child_process& first, const std::string& first_input, child_process& second,
+                  const std::string& second_input) {
+  std::thread feeder([&] {
+    first.send(first_input);
+    first.close_input();
+  });
+  second.send(second_input);
+  second.close_input();
+  feeder.join();
+  EXPECT_EQ(first.wait(60000), 0);
+  EXPECT_EQ(second.wait(60000), 0);
+}
+
+// Each writer's lines, taken out of the file in the order they stand: they
+// must be exactly what it wrote, and nothing else may be there.
+void expect_both_whole_and_in_order(const std::vector<std::string>& lines, const std::string& first_mark,
+                                    const std::vector<std::string>& first, const std::string& second_mark,
+                                    const std::vector<std::string>& second) {
+  std::vector<std::string> of_first;
+  std::vector<std::string> of_second;
+  std::size_t strange = 0;
+  for (const std::string& line : lines) {
+    if (line.rfind(first_mark, 0) == 0) {
+      of_first.push_back(line);
+    } else if (line.rfind(second_mark, 0) == 0) {
+      of_second.push_back(line);
+    } else if (strange++ < 5) {
+      ADD_FAILURE() << "a torn or foreign line: " << line.substr(0, 80);
+    }
+  }
+  EXPECT_EQ(strange, 0u);
+  EXPECT_TRUE(of_first == first) << of_first.size() << " of " << first.size() << " lines";
+  EXPECT_TRUE(of_second == second) << of_second.size() << " of " << second.size() << " lines";
+}
+
+TEST(two_writers, two_librarians_record_into_one_library_file) {
+  constexpr int libraries = 10000;
+  folder here;
+  here.write("tvk.txt", "C:\\*.TVK\r\n");
+  std::string scripts[2];
+  std::vector<std::string> expected[2];
+  for (int writer = 0; writer < 2; ++writer) {
+    for (int library = 0; library < libraries; ++library) {
+      scripts[writer] += "1\nSHELF.TVK\n";
+      for (int line = 0; line < 10; ++line) {
+        std::string text = numbered(writer == 0 ? "first %05d-" : "second %05d-", library) + char('0' + line);
+        scripts[writer] += text + "\n";
+        expected[writer].push_back(text);
+      }
+    }
+    scripts[writer] += "2\n";
+  }
+  child_process first(TARVSHELF_PATH, here);
+  child_process second(TARVSHELF_PATH, here);
+  run_together(first, scripts[0], second, scripts[1]);
+  const std::vector<std::string> lines = lines_of(here.read("SHELF.TVK"));
+  EXPECT_EQ(lines.size(), 20u * libraries);
+  expect_both_whole_and_in_order(lines, "first ", expected[0], "second ", expected[1]);
+}
+
+TEST(two_writers, two_generators_append_to_one_file_after_both_have_started) {
+  constexpr int commands = 50000;
+  folder here;
+  child_process first(TARVGEN_PATH, here);
+  child_process second(TARVGEN_PATH, here);
+  first.send("OUT.BAS\n");
+  ASSERT_TRUE(wait_for_output(first, "Done\n"));
+  // The second start empties the file again: what counts is written after it.
+  second.send("OUT.BAS\n");
+  ASSERT_TRUE(wait_for_output(second, "Done\n"));
+  std::string scripts[2];
+  std::vector<std::string> expected[2];
+  for (int writer = 0; writer < 2; ++writer) {
+    for (int i = 0; i < commands; ++i) {
+      const std::string reply = numbered(writer == 0 ? "first %05d" : "second %05d", i);
+      scripts[writer] += "prnt\n" + reply + "\n";
+      expected[writer].push_back("print \"" + reply + "\"");
+    }
+    scripts[writer] += "system\n";
+  }
+  run_together(first, scripts[0], second, scripts[1]);
+  const std::vector<std::string> lines = lines_of(after_header(here.read("OUT.BAS")));
+  EXPECT_EQ(lines.size(), 2u * commands);
+  expect_both_whole_and_in_order(lines, "print \"first ", expected[0], "print \"second ", expected[1]);
+}
+
+// An include of long items needs several writes of the buffer; the other
+// program's lines must not land between them.
+TEST(two_writers, the_lines_of_an_include_stay_together_beside_another_writer) {
+  constexpr int includes = 1000;
+  constexpr int short_lines = 20000;
+  folder here;
+  std::string library;
+  std::vector<std::string> block;
+  for (int item = 0; item < 10; ++item) {
+    block.push_back("item" + std::to_string(item) + std::string(300, char('a' + item)));
+    library += block.back() + "\r\n";
+  }
+  here.write("LONG.TVK", library);
+  child_process first(TARVGEN_PATH, here);
+  child_process second(TARVGEN_PATH, here);
+  first.send("OUT.BAS\n");
+  ASSERT_TRUE(wait_for_output(first, "Done\n"));
+  std::string including = "";
+  for (int i = 0; i < includes; ++i) including += "include\nlong.tvk\n";
+  std::string plain = "OUT.BAS\n";
+  for (int i = 0; i < short_lines; ++i) plain += "cls\n";
+  run_together(first, including + "system\n", second, plain + "system\n");
+  // The second start may come after some includes: only whole blocks and
+  // whole "cls" lines follow its header.
+  const std::vector<std::string> lines = lines_of(after_header(here.read("OUT.BAS")));
+  std::size_t cls_lines = 0;
+  std::size_t blocks = 0;
+  for (std::size_t i = 0; i < lines.size();) {
+    if (lines[i] == "cls") {
+      ++cls_lines;
+      ++i;
+      continue;
+    }
+    ASSERT_LE(i + block.size(), lines.size()) << "a block cut off at line " << i;
+    for (std::size_t k = 0; k < block.size(); ++k) {
+      ASSERT_EQ(lines[i + k], block[k]) << "line " << i + k << " of block " << blocks;
+    }
+    i += block.size();
+    ++blocks;
+  }
+  EXPECT_EQ(cls_lines, static_cast<std::size_t>(short_lines));
+  EXPECT_GT(blocks, 0u);
+}
+
+TEST(two_writers, two_programs_started_together_on_one_new_name_both_go_on) {
+  struct pair_case {
+    const char* what;
+    const char* program;
+    std::string input;
+    const char* file;
+    std::size_t lines_after;  // in the file when both have ended
+  };
+  std::string recording = "1\nNEW.TVK\n";
+  for (int i = 0; i < 10; ++i) recording += "entry\n";
+  const pair_case cases[] = {
+      {"generators creating their output", TARVGEN_PATH, "NEW.BAS\ncls\nsystem\n", "NEW.BAS", 3},
+      {"librarians creating a library", TARVSHELF_PATH, recording + "2\n", "NEW.TVK", 20},
+  };
+  for (const pair_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int pair = 0; pair < 50; ++pair) {
+      folder here;
+      here.write("tvk.txt", "C:\\*.TVK\r\n");
+      child_process first(c.program, here);
+      child_process second(c.program, here);
+      first.send(c.input);
+      second.send(c.input);
+      first.close_input();
+      second.close_input();
+      const int first_status = first.wait();
+      const int second_status = second.wait();
+      ASSERT_EQ(first_status, 0) << "pair " << pair << ":\n" << first.output();
+      ASSERT_EQ(second_status, 0) << "pair " << pair << ":\n" << second.output();
+      // The generators' second header may have emptied the first one's line.
+      const std::size_t lines = lines_of(here.read(c.file)).size();
+      if (c.program == std::string(TARVSHELF_PATH)) {
+        ASSERT_EQ(lines, c.lines_after);
+      } else {
+        ASSERT_GE(lines, c.lines_after);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// UTF-8 outside, CP437 inside: a script's replies and names are decoded as
+// the keyboard decodes typing, bytes that are no UTF-8 pass as they are, and
+// the transcript shows every character as a terminal would.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scripted/run_binary.h"
+
+namespace {
+
+using scripted::after_header;
+using scripted::folder;
+using scripted::run_binary;
+
+TEST(utf8_scripts, replies_are_decoded_to_cp437_and_other_bytes_kept) {
+  struct reply_case {
+    const char* what;
+    std::string piped;
+    std::string written;  // CP437 bytes in the file
+    std::string echoed;   // UTF-8 in the transcript
+  };
+  const reply_case cases[] = {
+      {"umlaut and sharp s", "Grüße", "Gr\x81\xE1" "e", "Grüße"},
+      {"box drawing and Greek", "┌─┐ αß", "\xDA\xC4\xBF \xE0\xE1", "┌─┐ αß"},
+      {"a control glyph is its code", "☺", "\x01", "\x01"},
+      {"no CP437 code", "price 5€ ✓", "price 5? ?", "price 5? ?"},
+      {"CP437 bytes of an old script", "Gr\x81\xE1" "e", "Gr\x81\xE1" "e", "Grüße"},
+      {"a lead byte without its follower", "a\xC3z", "a\xC3z", "a├z"},
+      {"overlong and surrogate forms", "\xC0\xAF\xED\xA0\x80", "\xC0\xAF\xED\xA0\x80", "└»φáÇ"},
+      {"a cut-off character at the end", "x\xE2\x94", "x\xE2\x94", "xΓö"},
+  };
+  for (const reply_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder here;
+    auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\nprnt\n" + c.piped + "\nsystem\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(after_header(here.read("OUT.BAS")), "print \"" + c.written + "\"\r\n");
+    EXPECT_NE(result.output.find("? " + c.echoed + "\n"), std::string::npos) << result.output;
+  }
+}
+
+TEST(utf8_scripts, a_name_in_utf8_is_the_name_typed) {
+  folder here;
+  auto result = run_binary(TARVGEN_PATH, here, "über.bas\ncls\nsystem\n");
+  EXPECT_EQ(result.status, 0) << result.output;
+  // Only a to z are upper-cased; the ü stays, and the host name is UTF-8.
+  EXPECT_EQ(after_header(here.read("üBER.BAS")), "cls\r\n");
+  EXPECT_FALSE(here.exists("├╝BER.BAS"));
+  EXPECT_NE(result.output.find("File name?über.bas\n"), std::string::npos) << result.output;
+}
+
+TEST(utf8_scripts, the_255_characters_are_counted_after_decoding) {
+  struct long_case {
+    const char* what;
+    std::string character;  // as piped
+    char code;              // as kept
+  };
+  const long_case cases[] = {
+      {"two bytes each", "ü", '\x81'},
+      {"three bytes each", "░", '\xB0'},
+      {"no CP437 code, four bytes", "😀", '?'},
+  };
+  for (const long_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder here;
+    std::string reply;
+    for (int i = 0; i < 300; ++i) reply += c.character;
+    auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\nprnt\n" + reply + "\nsystem\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(after_header(here.read("OUT.BAS")), "print \"" + std::string(255, c.code) + "\"\r\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// keep_backup in the file layer: which name the copy gets, and which error a
+// copy that fails raises, with the file itself untouched.
+#include <string>
+#include <vector>
+
+#include "file_test_support.h"
+
+namespace tarvik {
+namespace {
+
+class backup : public file_test {};
+
+TEST_F(backup, the_copy_gets_the_extension_bak_in_the_same_folder) {
+  struct name_case {
+    const char* typed;
+    const char* file;    // as on the host, before and after
+    const char* backup;  // "" for none
+  };
+  const std::vector<name_case> cases = {
+      {"notes.tex", "NOTES.TEX", "NOTES.BAK"},
+      {"notes", "NOTES", "NOTES.BAK"},
+      {"sub\\a.b", "SUB/A.B", "SUB/A.BAK"},
+      {"sub\\..\\c.bas", "C.BAS", "C.BAK"},
+      {"x.bak", "X.BAK", ""},
+  };
+  std::filesystem::create_directory(host_path("SUB"));
+  for (const name_case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    put(c.file, "work\r\n");
+    EXPECT_EQ(error_of([&] { keep_backup(c.typed); }), 0);
+    EXPECT_EQ(contents(c.file), "work\r\n");
+    if (*c.backup != '\0') {
+      EXPECT_EQ(contents(c.backup), "work\r\n");
+      std::filesystem::remove(host_path(c.backup));
+    }
+    std::filesystem::remove(host_path(c.file));
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(host_path(""))) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"SUB"}) << "a copy left behind";
+}
+
+TEST_F(backup, a_failing_copy_raises_the_file_rules_error) {
+  using enum host_failure;
+  struct failure_case {
+    host_failure failure;
+    int error;
+  };
+  const std::vector<failure_case> cases = {
+      {disk_full, 61},         {directory_full, 61},  {access_denied, 75},
+      {sharing_violation, 70}, {write_protected, 70}, {path_not_found, 76},
+      {too_many_open, 67},     {device_failure, 57},  {other, 75},
+  };
+  put("OUT.BAS", "work\r\n");
+  for (const failure_case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.failure));
+    host().fail_copies(c.failure);
+    EXPECT_EQ(error_of([] { keep_backup("out.bas"); }), c.error);
+    EXPECT_EQ(contents("OUT.BAS"), "work\r\n");
+    EXPECT_FALSE(exists("OUT.BAK"));
+  }
+}
+
+}  // namespace
+}  // namespace tarvik
