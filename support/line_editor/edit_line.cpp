@@ -195,6 +195,19 @@ std::string pending_run(const key& first, held_key& lookahead) {
   return run;
 }
 
+// A run goes in as far as the line holds it, as its characters typed one at
+// a time would; the rest is refused. The line is then full where the next
+// character would go, so every typed character after it is refused too, up
+// to a key that is not one: a paste longer than the line keeps its
+// beginning and never loses characters from its middle.
+bool type_run(line_state& state, std::string run) {
+  const std::size_t room = typing_room(state);
+  const bool fits = run.size() <= room;
+  if (!fits) run.resize(room);
+  if (!run.empty()) type_characters(state, run);
+  return fits;
+}
+
 }  // namespace
 
 std::string edit_line() {
@@ -209,7 +222,7 @@ std::string edit_line() {
     const key_row& row = row_for(k);
     bool accepted = true;
     switch (row.does) {
-      case action::type: accepted = type_characters(state, pending_run(k, lookahead)); break;
+      case action::type: accepted = type_run(state, pending_run(k, lookahead)); break;
       case action::enter:
         echo.move_to(state.edit_position);
         echo_entered_line(state.line_buffer);

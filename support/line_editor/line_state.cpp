@@ -29,6 +29,11 @@ bool type_characters(line_state& state, const std::string& characters) {
   return true;
 }
 
+std::size_t typing_room(const line_state& state) {
+  const std::size_t used = state.insert_mode ? state.line_buffer.size() : state.edit_position;
+  return used < line_limit ? line_limit - used : 0;
+}
+
 void delete_left(line_state& state) {
   if (state.edit_position == 0) {
     delete_here(state);

@@ -26,6 +26,9 @@ struct line_state {
 // Overwrites or inserts at edit_position and moves behind the characters; all
 // of them are refused, the line unchanged, when the line would pass 255.
 bool type_characters(line_state& state, const std::string& characters);
+// How many characters typed at edit_position still fit: in insert mode what
+// the line lacks of 255, in overwrite mode the cells up to the 255th.
+std::size_t typing_room(const line_state& state);
 // Left of edit_position; at 0 the character under it, if any.
 void delete_left(line_state& state);
 void delete_here(line_state& state);

@@ -13,6 +13,7 @@
 #include "support/platform/host/posix_files.h"
 #include "support/platform/host/posix_waiter.h"
 #include "support/platform/host/signals.h"
+#include "support/platform/host/standard_error.h"
 #include "support/platform/host/system_clock.h"
 #include "support/platform/terminal/terminal_display.h"
 #include "support/platform/terminal/terminal_keyboard.h"
@@ -72,8 +73,9 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   // elsewhere, in the terminal's own line mode, which echoes what is typed.
   if (!keys) keys = std::make_unique<line_input>(STDIN_FILENO, waits);
 
-  const int status = run_program(
-      module_name, {*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits}, body);
+  program_devices devices{*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits};
+  if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;
+  const int status = run_program(module_name, devices, body);
   screen_out.reset();
   keys.reset();
   restore_signal_handling();

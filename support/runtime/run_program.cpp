@@ -62,6 +62,8 @@ int run_program(std::string_view module_name, const program_devices& devices, vo
 
   int status = 0;
   bool current_error = false;
+  // The first error reported, the one that ended the run; 0 for none.
+  int ending_error = 0;
   // Closing the files can fail in its turn (a full disk takes the last
   // buffer); that failure is an error of its own, reported, and closing goes
   // on with the files that are left.
@@ -74,6 +76,7 @@ int run_program(std::string_view module_name, const program_devices& devices, vo
         case end_kind::error:
           abandon_file_statement();
           write_report(module_name, ending);
+          if (ending_error == 0) ending_error = ending.number;
           status = 255;
           current_error = true;
           break;
@@ -100,6 +103,11 @@ int run_program(std::string_view module_name, const program_devices& devices, vo
   }
   // The display shows the last screen itself as it puts the terminal back.
   devices.screen_out.restore(the_console().screen);
+  // After the output is out, so that the line comes last wherever both go.
+  if (ending_error != 0 && !devices.stdout_is_console && devices.error_line) {
+    devices.error_line(std::string(module_name) + ": " + std::string(error_message(ending_error)) +
+                       " (error " + std::to_string(ending_error) + ")");
+  }
   return status;
 }
 

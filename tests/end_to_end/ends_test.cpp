@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <optional>
 #include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "end_to_end/harness.h"
@@ -110,6 +113,41 @@ TEST(program_end, run_time_error_reports_then_waits_for_a_key_after_its_pause) {
   EXPECT_EQ(g.screen().cursor_column(), 1);
   EXPECT_EQ(trimmed_row(g.screen(), 10), "") << "the key is not shown";
   EXPECT_EQ(g.file_lines(), earlier_lines);
+}
+
+// On the terminal the report is seen where it stands: the standard error,
+// a file or pipe of its own, gets no line.
+TEST(program_end, an_error_end_on_the_terminal_writes_nothing_to_the_standard_error) {
+  int errors[2];
+  ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+  temp_folder folder;
+  std::optional<exit_result> end;
+  {
+    terminal_session session{TARVGEN_PATH, folder.path(), 25, 80, errors[1]};
+    ::close(errors[1]);
+    ASSERT_TRUE(session.wait_for_text(4, "File name? ")) << screen_dump(session.screen());
+    session.enter("OUT.BAS");
+    ASSERT_TRUE(session.wait_for_cursor(1, 1)) << screen_dump(session.screen());
+    session.enter("include");
+    ASSERT_TRUE(session.wait_for_cursor(2, 23)) << screen_dump(session.screen());
+    session.enter("NOSUCH.TXT");
+    ASSERT_TRUE(session.wait_until([](const emulator& s) { return shows_anywhere(s, hit_any_key); }))
+        << screen_dump(session.screen());
+    EXPECT_TRUE(shows_anywhere(session.screen(), "File not found in module tarvgen"));
+    // A key typed during the pause is dropped: type until one ends the wait.
+    for (int tries = 0; tries < 20 && !end; ++tries) {
+      session.type("c");
+      end = session.wait_exit(200ms);
+    }
+  }
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->status, 255);
+  std::string written;
+  char chunk[256];
+  ssize_t n;
+  while ((n = ::read(errors[0], chunk, sizeof chunk)) > 0) written.append(chunk, static_cast<std::size_t>(n));
+  ::close(errors[0]);
+  EXPECT_EQ(written, "");
 }
 
 struct break_case {

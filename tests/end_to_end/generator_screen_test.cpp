@@ -200,5 +200,20 @@ TEST_F(generator_screen, the_window_scrolls_up_and_row_25_stays_blank) {
   EXPECT_EQ(file_lines(), expected_file);
 }
 
+// A paste longer than a reply can hold, and the command behind it, in one
+// write to the terminal: the reply keeps the paste's first 255 characters,
+// nothing from its middle is lost, and the next pasted line still comes.
+TEST_F(generator_screen, a_pasted_reply_of_270_characters_keeps_its_first_255) {
+  const std::string symbols = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string pasted;
+  for (std::size_t i = 0; i < 270; ++i) pasted += symbols[i % symbols.size()];
+  session.enter("var");
+  ASSERT_TRUE(session.wait_for_cursor(2, 3)) << screen_dump(screen());
+  session.send_bytes(pasted + "\rcls\r");
+  const std::string expected_file = pasted.substr(0, 255) + "\r\ncls\r\n";
+  session.wait_until([&](const emulator&) { return file_lines() == expected_file; });
+  EXPECT_EQ(file_lines(), expected_file) << screen_dump(screen());
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -35,13 +35,14 @@ void write_all(int fd, std::string_view bytes) {
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void start_child(int slave, int master, const char* program, const char* folder) {
+[[noreturn]] void start_child(int slave, int master, const char* program, const char* folder,
+                              int standard_error) {
   ::close(master);
   ::setsid();
   ::ioctl(slave, TIOCSCTTY, 0);
   ::dup2(slave, 0);
   ::dup2(slave, 1);
-  ::dup2(slave, 2);
+  ::dup2(standard_error >= 0 ? standard_error : slave, 2);
   if (slave > 2) ::close(slave);
   // The test runner's signal settings are not the program's.
   for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGWINCH, SIGCHLD}) {
@@ -61,7 +62,8 @@ void write_all(int fd, std::string_view bytes) {
 }  // namespace
 
 terminal_session::terminal_session(const std::filesystem::path& program,
-                                   const std::filesystem::path& folder, int rows, int columns)
+                                   const std::filesystem::path& folder, int rows, int columns,
+                                   int standard_error)
     : screen_(rows, columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -75,7 +77,7 @@ terminal_session::terminal_session(const std::filesystem::path& program,
   const std::string folder_text = folder.string();
   child_ = ::fork();
   if (child_ < 0) fail("fork");
-  if (child_ == 0) start_child(slave_, master_, program_text.c_str(), folder_text.c_str());
+  if (child_ == 0) start_child(slave_, master_, program_text.c_str(), folder_text.c_str(), standard_error);
   last_activity_ = steady::now();
 }
 

@@ -27,9 +27,10 @@ struct exit_result {
 class terminal_session {
  public:
   // Starts `program` with no arguments in `folder`, in a pseudo-terminal of
-  // rows x columns in the usual cooked mode, with TERM=xterm-256color.
+  // rows x columns in the usual cooked mode, with TERM=xterm-256color. The
+  // standard error is the terminal too, or `standard_error` where given.
   terminal_session(const std::filesystem::path& program, const std::filesystem::path& folder,
-                   int rows = 25, int columns = 80);
+                   int rows = 25, int columns = 80, int standard_error = -1);
   ~terminal_session();  // a program still running is killed
   terminal_session(const terminal_session&) = delete;
   terminal_session& operator=(const terminal_session&) = delete;

@@ -25,21 +25,28 @@ using namespace testing;
 struct piped_run {
   int status = -1;
   std::string output;
+  std::string errors;  // the standard error, a pipe of its own
 };
 
 // Starts tarvgen with its input on a new terminal (its controlling one) and
-// its output on a pipe; types `before`, waits, then types `after`.
+// its output and its standard error on pipes; types `before`, waits, then
+// types `after`.
 piped_run run_typed(const std::filesystem::path& folder, std::string_view before, std::string_view after) {
   int master = -1;
   int slave = -1;
   int output[2];
-  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || ::pipe(output) != 0) return {};
+  int errors[2];
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || ::pipe(output) != 0 ||
+      ::pipe2(errors, O_CLOEXEC) != 0) {
+    return {};
+  }
   const pid_t child = ::fork();
   if (child == 0) {
     ::setsid();
     ::ioctl(slave, TIOCSCTTY, 0);
     ::dup2(slave, STDIN_FILENO);
     ::dup2(output[1], STDOUT_FILENO);
+    ::dup2(errors[1], STDERR_FILENO);
     ::close(master);
     ::close(output[0]);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
@@ -48,6 +55,7 @@ piped_run run_typed(const std::filesystem::path& folder, std::string_view before
   }
   ::close(slave);
   ::close(output[1]);
+  ::close(errors[1]);
   [[maybe_unused]] ssize_t sent = ::write(master, before.data(), before.size());
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   sent = ::write(master, after.data(), after.size());
@@ -59,6 +67,9 @@ piped_run run_typed(const std::filesystem::path& folder, std::string_view before
     if (n <= 0) break;
     run.output.append(chunk, static_cast<std::size_t>(n));
   }
+  ssize_t n;
+  while ((n = ::read(errors[0], chunk, sizeof chunk)) > 0) run.errors.append(chunk, static_cast<std::size_t>(n));
+  ::close(errors[0]);
   int status = 0;
   if (::waitpid(child, &status, 0) == child) {
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -89,6 +100,29 @@ TEST(redirected_output, lines_typed_at_the_terminal_are_entered_lines) {
   const auto file = read_file_bytes(folder.path() / "OUT.BAS");
   ASSERT_TRUE(file);
   EXPECT_EQ(file->substr(file->size() - 11), "Goto  10 \r\n");
+}
+
+// Typed at a terminal, recorded to a pipe: an error end also tells the
+// standard error; the break end and the normal end do not.
+TEST(redirected_output, only_an_error_end_writes_a_line_to_the_standard_error) {
+  struct end_case {
+    const char* name;
+    const char* after;
+    int status;
+    const char* errors;
+  };
+  const end_case cases[] = {
+      {"error end", "include\nNOSUCH.TXT\n", 255, "tarvgen: File not found (error 53)\n"},
+      {"break end", "ab\x03", 0, ""},
+      {"normal end", "system\n", 0, ""},
+  };
+  for (const end_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    temp_folder folder;
+    const piped_run run = run_typed(folder.path(), "OUT.BAS\ncls\n", row.after);
+    EXPECT_EQ(run.status, row.status) << run.output;
+    EXPECT_EQ(run.errors, row.errors);
+  }
 }
 
 // A script piped in, the screen on a terminal: the terminal's Ctrl-C still

@@ -1,6 +1,5 @@
 #include "fakes/program_runner.h"
 
-
 #include "fakes/faulty_host_files.h"
 #include "support/platform/host/posix_files.h"
 #include "support/runtime/run_program.h"
@@ -13,10 +12,11 @@ program_result run_program_in(const temp_folder& folder, scripted_keyboard& keys
   fixed_clock clock(options.time);
   posix_files real_files(folder.path().string());
   faulty_host_files files(real_files);
+  if (options.write_room) files.limit_writes(*options.write_room);
   program_result result;
-  result.status = run_program(module_name,
-                              {screen_out, keys, clock, files, options.consoles, options.consoles},
-                              body);
+  program_devices devices{screen_out, keys, clock, files, options.consoles, options.consoles};
+  devices.error_line = [&result](std::string_view line) { result.error_lines.emplace_back(line); };
+  result.status = run_program(module_name, devices, body);
   result.plain = screen_out.plain;
   result.screen = screen_out.last_screen;
   result.bells = screen_out.bells;

@@ -1,7 +1,9 @@
 #pragma once
 // Runs a whole program in-process over fakes and a real temporary folder.
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fakes/fixed_clock.h"
 #include "fakes/memory_display.h"
@@ -18,11 +20,13 @@ struct program_result {
   int bells = 0;
   int paused_milliseconds = 0;
   std::size_t handles_left = 0;  // host files still open after the run
+  std::vector<std::string> error_lines;  // written to a standard error of its own
 };
 
 struct run_options {
   bool consoles = false;  // standard input and output are the console
   time_of_day time = {};
+  std::optional<std::size_t> write_room = std::nullopt;  // bytes the disk takes before it is full
 };
 
 program_result run_program_in(const temp_folder& folder, scripted_keyboard& keys,

@@ -176,3 +176,37 @@ TEST(faults, sigterm_and_sighup_at_a_prompt_end_with_128_plus_the_signal) {
 }
 
 }  // namespace
+
+// A signal ignored by whoever started the program stays ignored: the run
+// goes on to its normal end with every line. Started plainly, the same
+// signal ends it with 128 + the signal.
+TEST(faults, a_signal_ignored_at_start_stays_ignored) {
+  struct signal_case {
+    const char* shell_prefix;
+    int number;
+    int status;
+  };
+  const signal_case cases[] = {
+      {"exec nohup", SIGHUP, 0},
+      {"trap '' HUP; exec", SIGHUP, 0},
+      {"trap '' INT; exec", SIGINT, 0},
+      {"exec", SIGHUP, 128 + SIGHUP},
+      {"exec", SIGINT, 128 + SIGINT},
+  };
+  for (const signal_case& run : cases) {
+    SCOPED_TRACE(std::string(run.shell_prefix) + ", signal " + std::to_string(run.number));
+    folder here;
+    child_process child(TARVGEN_PATH, here, {.shell_prefix = run.shell_prefix});
+    child.send("OUT.BAS\ncls\ncolour\n14\n");
+    ASSERT_TRUE(wait_for_output(child, "Back ground colour (enter for none)?"));
+    child.signal(run.number);
+    if (run.status == 0) {
+      ASSERT_EQ(child.wait(500), -1) << "the signal ended the run";
+      child.send("1\ncls\nsystem\n");
+      child.close_input();
+    }
+    EXPECT_EQ(child.wait(5000), run.status);
+    EXPECT_EQ(after_header(here.read("OUT.BAS")),
+              run.status == 0 ? "cls\r\nColor  14 , 1 \r\ncls\r\n" : "cls\r\n");
+  }
+}

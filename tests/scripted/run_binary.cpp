@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +30,12 @@ namespace {
   }
   if (::chdir(where.path().c_str()) != 0) ::_exit(126);
   if (limits.input_closed) ::close(STDIN_FILENO);
-  ::execl(program, program, static_cast<char*>(nullptr));
+  if (limits.shell_prefix) {
+    const std::string command = std::string(limits.shell_prefix) + " \"$0\"";
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), program, static_cast<char*>(nullptr));
+  } else {
+    ::execl(program, program, static_cast<char*>(nullptr));
+  }
   ::_exit(127);
 }
 

@@ -20,6 +20,9 @@ struct run_limits {
   long file_size_limit = -1;  // bytes a file may grow to (RLIMIT_FSIZE), -1: none
   bool as_nobody = false;     // run as an unprivileged user when started as root
   bool input_closed = false;  // start with no standard input at all
+  // Started by /bin/sh as `<shell_prefix> program`, for instance
+  // "trap '' HUP; exec" or "exec nohup"; nullptr: started directly.
+  const char* shell_prefix = nullptr;
 };
 
 run_result run_binary(const char* program, const folder& where, std::string_view input,

@@ -29,6 +29,15 @@ extern "C" void record_signal(int number) {
   errno = saved_errno;
 }
 
+// A signal ignored when the program started (nohup, `trap '' HUP` in the
+// script that started it) stays ignored: whoever started the program asked
+// for it to run on. The others get the recording handler.
+void record_unless_ignored(int number, const struct sigaction& action, struct sigaction& old) {
+  sigaction(number, nullptr, &old);
+  if (old.sa_handler == SIG_IGN) return;
+  sigaction(number, &action, nullptr);
+}
+
 }  // namespace
 
 void install_signal_recording() {
@@ -38,10 +47,11 @@ void install_signal_recording() {
   action.sa_handler = record_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked read returns with EINTR
-  sigaction(SIGHUP, &action, &old_hup);
-  sigaction(SIGTERM, &action, &old_term);
-  sigaction(SIGINT, &action, &old_interrupt);
-  sigaction(SIGQUIT, &action, &old_quit);
+  record_unless_ignored(SIGHUP, action, old_hup);
+  record_unless_ignored(SIGTERM, action, old_term);
+  record_unless_ignored(SIGINT, action, old_interrupt);
+  record_unless_ignored(SIGQUIT, action, old_quit);
+  // A resize only redraws; it is recorded whatever it was at start.
   sigaction(SIGWINCH, &action, &old_winch);
   // A reader that went away, or a file-size limit, is a failed write to
   // report (the plain output drops it; a file gets "Disk full"), not a death.

@@ -1,10 +1,13 @@
 #pragma once
 // SIGHUP, SIGTERM, SIGINT, SIGQUIT and SIGWINCH are only recorded by their
 // handlers; the program acts on them where it waits, and a self-pipe wakes a
-// blocked poll() (posix_waiter.h). SIGPIPE and SIGXFSZ are ignored, so that such writes fail instead.
+// blocked poll() (posix_waiter.h). Of the four that end the program, one
+// ignored at start stays ignored, as under nohup. SIGPIPE and SIGXFSZ are
+// ignored, so that such writes fail instead.
 namespace tarvik {
 
-// Installs the recording handlers (without SA_RESTART) and keeps the old ones.
+// Installs the recording handlers (without SA_RESTART) and keeps the old ones;
+// leaves a signal that is ignored ignored.
 void install_signal_recording();
 // Puts back the handlers found at start.
 void restore_signal_handling();

@@ -141,5 +141,46 @@ TEST(run_program, signal_while_waiting_ends_with_128_plus_the_signal) {
   EXPECT_EQ(result.plain, "File name?");
 }
 
+void fail_with_a_buffered_line() {
+  open_file("KEPT.TXT", 1, file_mode::output);
+  select_file_output(1);
+  write_file_text("a line that finds the disk full");
+  end_file_line();
+  raise_error(run_time_error::file_not_found);
+}
+
+void end_with_sigterm() { signal_end(SIGTERM); }
+
+// An error end with a plain standard output also tells the standard error,
+// once, naming the error that ended the run; no other end does, and neither
+// does a run on the console.
+TEST(run_program, an_error_end_without_console_writes_one_line_to_the_standard_error) {
+  struct end_case {
+    const char* name;
+    void (*body)();
+    testing::run_options options;
+    std::vector<std::string> error_lines;
+    const char* report = "";  // the plain output holds it
+  };
+  const end_case cases[] = {
+      {"error end", write_then_fail, {}, {"tarvshelf: File not found (error 53)"}},
+      {"error end, then the disk is full as the files close", fail_with_a_buffered_line,
+       {.write_room = 4}, {"tarvshelf: File not found (error 53)"}, "Disk full in module tarvshelf"},
+      {"error end on the console", fail_at_line_start, {.consoles = true}, {}},
+      {"normal end", normal_end, {}, {}},
+      {"break end", type_then_break, {}, {}},
+      {"signal end", end_with_sigterm, {}, {}},
+  };
+  for (const end_case& row : cases) {
+    SCOPED_TRACE(row.name);
+    temp_folder folder;
+    scripted_keyboard keys;
+    keys.type("ab").press(key::character(3)).pause().type("k");
+    program_result result = run_program_in(folder, keys, row.body, "tarvshelf", row.options);
+    EXPECT_EQ(result.error_lines, row.error_lines);
+    EXPECT_NE(result.plain.find(row.report), std::string::npos) << result.plain;
+  }
+}
+
 }  // namespace
 }  // namespace tarvik

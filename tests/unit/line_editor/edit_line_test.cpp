@@ -110,6 +110,11 @@ class edit_line_test : public ::testing::Test {
     run.fresh_console();
     clear_screen();
   }
+  // A fresh screen for the next line, the keys left as they are.
+  void fresh_console_keeping_keys() {
+    run.fresh_console();
+    clear_screen();
+  }
   std::string row(int r) { return row_text(the_console().screen, r); }
   // Rows 1 to 4, where every line typed from row 1, column 1 fits.
   std::string first_rows() { return row(1) + row(2) + row(3) + row(4); }
@@ -269,13 +274,65 @@ TEST_F(edit_line_test, a_paste_of_sixteen_goes_in_as_one_run_drawn_once) {
   EXPECT_EQ(screen_out.frames_seen[1].column, 17);
 }
 
-TEST_F(edit_line_test, a_run_that_would_pass_255_is_refused_whole) {
+TEST_F(edit_line_test, a_run_that_would_pass_255_goes_in_as_far_as_it_fits) {
   // 240 characters in runs of 16, then a paste of 20: its first run of 16
-  // would pass the limit and is refused; the last 4 make a run of their own.
+  // fills the line to 255 and its P is refused; so is the run of the last 4,
+  // which would fit on its own behind a refused run.
   keys.type(std::string(240, 'a')).pause().type("ABCDEFGHIJKLMNOPQRST").pause().press(key::character(13));
-  EXPECT_EQ(edit_line(), std::string(240, 'a') + "QRST");
-  EXPECT_EQ(screen_out.bells, 1);
-  EXPECT_EQ(first_rows(), padded(std::string(240, 'a') + "QRST", 4 * screen_columns));
+  EXPECT_EQ(edit_line(), std::string(240, 'a') + "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(screen_out.bells, 2);
+  EXPECT_EQ(first_rows(), padded(std::string(240, 'a') + "ABCDEFGHIJKLMNO", 4 * screen_columns));
+}
+
+// Printable characters that differ from their neighbours, so that a piece
+// missing from the middle shows.
+std::string pasted_text(std::size_t length, char first = '!') {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += static_cast<char>(first + i % 90);
+  return text;
+}
+
+TEST_F(edit_line_test, a_paste_longer_than_the_line_keeps_its_first_255_characters) {
+  struct paste_case {
+    const char* name;
+    std::string before;  // typed one at a time first, then Enter's line holds
+    std::string paste;   // in one burst, with the Enter behind it
+    std::string line;
+  };
+  const std::string p256 = pasted_text(256);
+  const std::string p270 = pasted_text(270);
+  const std::string p600 = pasted_text(600);
+  const paste_case cases[] = {
+      {"256 characters", "", p256, p256.substr(0, 255)},
+      {"270 characters", "", p270, p270.substr(0, 255)},
+      {"600 characters", "", p600, p600.substr(0, 255)},
+      {"behind typed text", "xyz", p270, "xyz" + p270.substr(0, 252)},
+      {"inserted before typed text", "xyz{home}{ins}", p270, p270.substr(0, 252) + "xyz"},
+      {"over typed text", "xyz{home}", p270, p270.substr(0, 255)},
+  };
+  for (const paste_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_console();
+    play(keys, c.before);
+    keys.type(c.paste).press(key::character(13));
+    EXPECT_EQ(edit_line(), c.line);
+    EXPECT_GE(screen_out.bells, 1);
+  }
+}
+
+TEST_F(edit_line_test, a_paste_of_three_long_lines_gives_three_lines_of_255) {
+  const std::string lines[] = {pasted_text(300, '!'), pasted_text(300, '#'), pasted_text(300, '%')};
+  keys.type(lines[0] + "\r" + lines[1] + "\r" + lines[2] + "\r");
+  for (const std::string& pasted : lines) {
+    fresh_console_keeping_keys();
+    EXPECT_EQ(edit_line(), pasted.substr(0, 255));
+  }
+}
+
+TEST_F(edit_line_test, after_a_refused_paste_typed_characters_are_refused_up_to_an_editing_key) {
+  keys.type(pasted_text(300)).pause();
+  play(keys, "x{bs}y{enter}");
+  EXPECT_EQ(edit_line(), pasted_text(254) + "y");
 }
 
 TEST_F(edit_line_test, an_editing_key_in_a_burst_first_puts_the_run_in) {

@@ -118,5 +118,31 @@ TEST(line_state_test, each_operation_gives_its_line_and_position) {
   }
 }
 
+TEST(line_state_test, typing_room_is_what_type_characters_takes) {
+  struct room_case {
+    std::string line;
+    bool insert_mode;
+    std::size_t room;
+  };
+  const room_case cases[] = {
+      {"|", false, 255},
+      {"ab|cd", false, 253},
+      {"ab|cd", true, 251},
+      {full + "|", false, 0},
+      {"|" + full, false, 255},
+      {"|" + full, true, 0},
+      {std::string(200, 'a') + "|" + std::string(55, 'b'), false, 55},
+  };
+  for (const room_case& c : cases) {
+    SCOPED_TRACE(c.line + (c.insert_mode ? " insert" : " overwrite"));
+    line_state state = parse(c.line, c.insert_mode);
+    EXPECT_EQ(typing_room(state), c.room);
+    // The room fits, one more does not.
+    line_state fits = state;
+    EXPECT_TRUE(type_characters(fits, std::string(c.room, 'x')));
+    EXPECT_FALSE(type_characters(state, std::string(c.room + 1, 'x')));
+  }
+}
+
 }  // namespace
 }  // namespace tarvik
