@@ -35,12 +35,12 @@ void check_key(const key& k) {
       fail("a character key with an extended part " + testing::key_text(k));
     }
     if (k.kind == key_kind::glyph && k.code >= 32 && k.code != 127) {
-      fail("a glyph key that is no control code " + describe(k));
+      fail("a glyph key that is no control code " + testing::key_text(k));
     }
     return;
   }
   if (k.kind == key_kind::ctrl_break) {
-    if (k.code != 0 || k.extended != extended_key::none) fail("an odd Ctrl-Break " + describe(k));
+    if (k.code != 0 || k.extended != extended_key::none) fail("an odd Ctrl-Break " + testing::key_text(k));
     return;
   }
   if (k.kind != key_kind::extended) {

@@ -195,18 +195,27 @@ std::string pending_run(const key& first, held_key& lookahead) {
   return run;
 }
 
-// A run goes in as far as the line holds it, as its characters typed one at
-// a time would; the rest is refused. The line is then full where the next
-// character would go, so every typed character after it is refused too, up
-// to a key that is not one: a paste longer than the line keeps its
-// beginning and never loses characters from its middle.
-bool type_run(line_state& state, std::string run) {
-  const std::size_t room = typing_room(state);
-  const bool fits = run.size() <= room;
-  if (!fits) run.resize(room);
-  if (!run.empty()) type_characters(state, run);
-  return fits;
-}
+// A run goes in whole or not at all: one that would pass 255 is refused
+// whole. Its refusal is remembered, and every typed character after it is
+// refused too, up to a key that is not one (Enter, an editing key): a paste
+// longer than the line keeps its beginning and never loses characters from
+// its middle.
+class typing {
+ public:
+  bool type_run(line_state& state, const std::string& run) {
+    if (refusing_ || run.size() > typing_room(state)) {
+      refusing_ = true;
+      return false;
+    }
+    type_characters(state, run);
+    return true;
+  }
+  // A key that is not a typed character ends a refused paste.
+  void other_key() { refusing_ = false; }
+
+ private:
+  bool refusing_ = false;
+};
 
 }  // namespace
 
@@ -214,6 +223,7 @@ std::string edit_line() {
   line_state state;
   line_echo echo;
   held_key lookahead;
+  typing typist;
   for (;;) {
     set_cursor_shape(state.insert_mode ? cursor_shape::half_block : cursor_shape::underline);
     echo.move_to(state.edit_position);
@@ -221,8 +231,9 @@ std::string edit_line() {
     set_cursor_shape(cursor_shape::hidden);
     const key_row& row = row_for(k);
     bool accepted = true;
+    if (row.does != action::type) typist.other_key();
     switch (row.does) {
-      case action::type: accepted = type_run(state, pending_run(k, lookahead)); break;
+      case action::type: accepted = typist.type_run(state, pending_run(k, lookahead)); break;
       case action::enter:
         echo.move_to(state.edit_position);
         echo_entered_line(state.line_buffer);

@@ -201,18 +201,27 @@ TEST_F(generator_screen, the_window_scrolls_up_and_row_25_stays_blank) {
 }
 
 // A paste longer than a reply can hold, and the command behind it, in one
-// write to the terminal: the reply keeps the paste's first 255 characters,
-// nothing from its middle is lost, and the next pasted line still comes.
-TEST_F(generator_screen, a_pasted_reply_of_270_characters_keeps_its_first_255) {
+// write to the terminal: the reply keeps a beginning of the paste (the runs
+// that fitted whole: at least 240 characters), nothing from its middle is
+// lost, and the next pasted line still comes.
+TEST_F(generator_screen, a_pasted_reply_of_270_characters_keeps_its_beginning) {
   const std::string symbols = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::string pasted;
   for (std::size_t i = 0; i < 270; ++i) pasted += symbols[i % symbols.size()];
   session.enter("var");
   ASSERT_TRUE(session.wait_for_cursor(2, 3)) << screen_dump(screen());
   session.send_bytes(pasted + "\rcls\r");
-  const std::string expected_file = pasted.substr(0, 255) + "\r\ncls\r\n";
-  session.wait_until([&](const emulator&) { return file_lines() == expected_file; });
-  EXPECT_EQ(file_lines(), expected_file) << screen_dump(screen());
+  const std::string after = "\r\ncls\r\n";
+  auto ends_with_cls = [&] {
+    const std::string lines = file_lines();
+    return lines.size() > after.size() && lines.compare(lines.size() - after.size(), after.size(), after) == 0;
+  };
+  session.wait_until([&](const emulator&) { return ends_with_cls(); });
+  ASSERT_TRUE(ends_with_cls()) << screen_dump(screen());
+  const std::string reply = file_lines().substr(0, file_lines().size() - after.size());
+  EXPECT_GE(reply.size(), 240u);
+  EXPECT_LE(reply.size(), 255u);
+  EXPECT_EQ(reply, pasted.substr(0, reply.size())) << "the reply is not a beginning of the paste";
 }
 
 }  // namespace

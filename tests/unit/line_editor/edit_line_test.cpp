@@ -274,14 +274,14 @@ TEST_F(edit_line_test, a_paste_of_sixteen_goes_in_as_one_run_drawn_once) {
   EXPECT_EQ(screen_out.frames_seen[1].column, 17);
 }
 
-TEST_F(edit_line_test, a_run_that_would_pass_255_goes_in_as_far_as_it_fits) {
+TEST_F(edit_line_test, a_run_that_would_pass_255_is_refused_whole_and_so_is_what_follows_it) {
   // 240 characters in runs of 16, then a paste of 20: its first run of 16
-  // fills the line to 255 and its P is refused; so is the run of the last 4,
-  // which would fit on its own behind a refused run.
+  // would pass the limit and is refused whole; so is the run of the last 4,
+  // which would fit on its own, but would leave a hole in the middle.
   keys.type(std::string(240, 'a')).pause().type("ABCDEFGHIJKLMNOPQRST").pause().press(key::character(13));
-  EXPECT_EQ(edit_line(), std::string(240, 'a') + "ABCDEFGHIJKLMNO");
+  EXPECT_EQ(edit_line(), std::string(240, 'a'));
   EXPECT_EQ(screen_out.bells, 2);
-  EXPECT_EQ(first_rows(), padded(std::string(240, 'a') + "ABCDEFGHIJKLMNO", 4 * screen_columns));
+  EXPECT_EQ(first_rows(), padded(std::string(240, 'a'), 4 * screen_columns));
 }
 
 // Printable characters that differ from their neighbours, so that a piece
@@ -292,7 +292,7 @@ std::string pasted_text(std::size_t length, char first = '!') {
   return text;
 }
 
-TEST_F(edit_line_test, a_paste_longer_than_the_line_keeps_its_first_255_characters) {
+TEST_F(edit_line_test, a_paste_longer_than_the_line_keeps_its_beginning_in_whole_runs) {
   struct paste_case {
     const char* name;
     std::string before;  // typed one at a time first, then Enter's line holds
@@ -303,12 +303,13 @@ TEST_F(edit_line_test, a_paste_longer_than_the_line_keeps_its_first_255_characte
   const std::string p270 = pasted_text(270);
   const std::string p600 = pasted_text(600);
   const paste_case cases[] = {
-      {"256 characters", "", p256, p256.substr(0, 255)},
-      {"270 characters", "", p270, p270.substr(0, 255)},
-      {"600 characters", "", p600, p600.substr(0, 255)},
-      {"behind typed text", "xyz", p270, "xyz" + p270.substr(0, 252)},
-      {"inserted before typed text", "xyz{home}{ins}", p270, p270.substr(0, 252) + "xyz"},
-      {"over typed text", "xyz{home}", p270, p270.substr(0, 255)},
+      // Fifteen runs of 16 fit; the sixteenth would pass 255.
+      {"256 characters", "", p256, p256.substr(0, 240)},
+      {"270 characters", "", p270, p270.substr(0, 240)},
+      {"600 characters", "", p600, p600.substr(0, 240)},
+      {"behind typed text", "xyz", p270, "xyz" + p270.substr(0, 240)},
+      {"inserted before typed text", "xyz{home}{ins}", p270, p270.substr(0, 240) + "xyz"},
+      {"over typed text", "xyz{home}", p270, p270.substr(0, 240)},
   };
   for (const paste_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,19 +321,20 @@ TEST_F(edit_line_test, a_paste_longer_than_the_line_keeps_its_first_255_characte
   }
 }
 
-TEST_F(edit_line_test, a_paste_of_three_long_lines_gives_three_lines_of_255) {
+TEST_F(edit_line_test, a_paste_of_three_long_lines_gives_the_beginning_of_each) {
   const std::string lines[] = {pasted_text(300, '!'), pasted_text(300, '#'), pasted_text(300, '%')};
   keys.type(lines[0] + "\r" + lines[1] + "\r" + lines[2] + "\r");
   for (const std::string& pasted : lines) {
     fresh_console_keeping_keys();
-    EXPECT_EQ(edit_line(), pasted.substr(0, 255));
+    EXPECT_EQ(edit_line(), pasted.substr(0, 240));
   }
 }
 
 TEST_F(edit_line_test, after_a_refused_paste_typed_characters_are_refused_up_to_an_editing_key) {
   keys.type(pasted_text(300)).pause();
   play(keys, "x{bs}y{enter}");
-  EXPECT_EQ(edit_line(), pasted_text(254) + "y");
+  // The x is refused as part of the paste; Backspace ends the refusal.
+  EXPECT_EQ(edit_line(), pasted_text(239) + "y");
 }
 
 TEST_F(edit_line_test, an_editing_key_in_a_burst_first_puts_the_run_in) {
