@@ -15,7 +15,8 @@
 #include "fakes/faulty_host_files.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
-#include "support/platform/host/posix_files.h"
+#include "fakes/host_files_in.h"
+#include "fakes/temp_folder.h"
 
 namespace tarvik {
 
@@ -34,10 +35,8 @@ class file_test : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_open_file_table();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    real_ = std::make_unique<posix_files>(root_.string());
+    root_ = testing::make_temp_folder("tarvik-files-");
+    real_ = testing::host_files_in(root_);
     host_ = std::make_unique<faulty_host_files>(*real_);
     use_host_files(*host_);
   }
@@ -46,6 +45,11 @@ class file_test : public ::testing::Test {
     host_->heal();
     error_of([] { close_files(); });
     reset_open_file_table();
+#ifdef _WIN32
+    // Windows removes no folder that is a current directory.
+    real_.reset();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+#endif
     std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
     std::filesystem::remove_all(root_);
@@ -73,7 +77,7 @@ class file_test : public ::testing::Test {
 
  private:
   std::filesystem::path root_;
-  std::unique_ptr<posix_files> real_;
+  std::unique_ptr<host_files> real_;
   std::unique_ptr<faulty_host_files> host_;
 };
 
