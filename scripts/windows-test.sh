@@ -23,3 +23,8 @@ if [ -x "$linux_dir/tests/scripted_tests_windows" ]; then
   echo "== scripted tests against the .exe files"
   "$linux_dir/tests/scripted_tests_windows" --gtest_brief=1
 fi
+
+if [ -x "$linux_dir/tests/wine_console_tests" ]; then
+  echo "== the console under Wine in a pseudo-terminal"
+  "$linux_dir/tests/wine_console_tests" --gtest_brief=1
+fi
