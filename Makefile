@@ -74,4 +74,8 @@ windows:
 windows-test: windows build
 	sh scripts/windows-test.sh $(WINDOWS_DIR) $(BUILD_DIR)
 
+# A zip with the two .exe files, the README and the manual pages as text.
+windows-package: windows
+	sh scripts/windows-package.sh $(WINDOWS_DIR)
+
 .PHONY: windows windows-test windows-package
