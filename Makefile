@@ -68,7 +68,7 @@ fuzz:
 WINDOWS_DIR ?= build-windows
 windows:
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=OFF
+	  -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=ON
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 windows-test: windows build
