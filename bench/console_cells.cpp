@@ -12,7 +12,9 @@
 #include "support/line_editor/edit_line.h"
 #include "support/platform/keyboard.h"
 #include "support/platform/windows/console_display.h"
+#include "support/platform/windows/console_waiter.h"
 #include "support/platform/windows/windows_clock.h"
+#include "support/runtime/run_time.h"
 
 namespace tarvik {
 namespace {
@@ -29,10 +31,20 @@ class queued_keyboard : public keyboard {
   std::deque<key> keys;
 };
 
-double cells_per_key(console_display& shown, bool insert) {
+// The devices of one run: the display, the keys given, a clock.
+run_devices devices_of(console_display& shown, keyboard& keys, clock_source& clock) {
+  run_devices devices;
+  devices.screen_out = &shown;
+  devices.keys = &keys;
+  devices.clock = &clock;
+  return devices;
+}
+
+double cells_per_key(console_display& shown, console_waiter& waits, bool insert) {
   queued_keyboard keys;
-  windows_clock clock;
-  use_console_devices(shown, keys, clock);
+  windows_clock clock(waits);
+  run_time session(devices_of(shown, keys, clock));
+  run_time_scope installed(session);
   clear_screen();
   present_screen();
   constexpr int typed = 60;
@@ -62,7 +74,7 @@ double cells_per_key(console_display& shown, bool insert) {
     std::size_t setup_, read_ = 0;
     std::size_t& from_;
   } counted(keys, shown, setup, counted_from);
-  use_console_devices(shown, counted, clock);
+  session.devices.keys = &counted;
   edit_line();
   return static_cast<double>(shown.cells_written() - counted_from) / typed;
 }
@@ -72,10 +84,11 @@ double cells_per_key(console_display& shown, bool insert) {
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  tarvik::console_display shown(GetStdHandle(STD_OUTPUT_HANDLE));
-  const double overwrite = tarvik::cells_per_key(shown, false);
-  const double insert = tarvik::cells_per_key(shown, true);
-  shown.restore(tarvik::the_console().screen);
+  tarvik::console_waiter waits;
+  tarvik::console_display shown(GetStdHandle(STD_OUTPUT_HANDLE), waits);
+  const double overwrite = tarvik::cells_per_key(shown, waits, false);
+  const double insert = tarvik::cells_per_key(shown, waits, true);
+  shown.restore(tarvik::text_screen{});
   FILE* out = std::fopen(argv[1], "w");
   if (!out) return 1;
   std::fprintf(out, "console cells per typed key: overwrite %.2f, insert %.2f\n", overwrite, insert);

@@ -5,17 +5,14 @@
 
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-
 #include <memory>
 
-#include "support/console/console.h"
 #include "support/platform/host/line_input.h"
 #include "support/platform/host/plain_output.h"
 #include "support/platform/windows/console_display.h"
 #include "support/platform/windows/console_ends.h"
 #include "support/platform/windows/console_keyboard.h"
+#include "support/platform/windows/console_waiter.h"
 #include "support/platform/windows/windows_clock.h"
 #include "support/platform/windows/windows_files.h"
 #include "support/runtime/run_program.h"
@@ -32,36 +29,31 @@ bool is_console(HANDLE handle) {
 }  // namespace
 
 int run_on_host(std::string_view module_name, void (*body)()) {
-  // The portable plain output and line input use the C run-time's
-  // descriptors: bytes as they are, never its text mode.
-  for (int fd = 0; fd <= 2; ++fd) _setmode(fd, _O_BINARY);
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   const bool stdin_is_console = is_console(input);
   const bool stdout_is_console = is_console(output);
 
-  windows_files files;
-  windows_clock clock;
+  // The keyboard's console input is waited on where the line editor reads it.
+  const bool console_keys = stdin_is_console && stdout_is_console;
+  install_console_ends(console_keys);
+  console_waiter waits(console_keys ? input : nullptr);
+  windows_files files(&waits);
+  windows_clock clock(waits);
   std::unique_ptr<display> screen_out;
   std::unique_ptr<keyboard> keys;
   if (stdout_is_console) {
-    auto shown = std::make_unique<console_display>(output);
-    if (stdin_is_console) {
-      keys = std::make_unique<console_keyboard>(input, shown.get());
-      files.watch_for_break([k = keys.get()] { return k->break_waiting(); }, [] { present_screen(); });
-    }
-    screen_out = std::move(shown);
+    screen_out = std::make_unique<console_display>(output, waits);
+    if (stdin_is_console) keys = std::make_unique<console_keyboard>(input, waits);
   } else {
     screen_out = std::make_unique<plain_output>(1);
   }
   // Lines from a file or pipe; also from a console whose output goes
   // elsewhere, in the console's own line mode, which echoes what is typed.
-  if (!keys) keys = std::make_unique<line_input>(0);
-  install_console_ends(stdin_is_console && stdout_is_console);
+  if (!keys) keys = std::make_unique<line_input>(0, waits);
 
-  const int status = run_program(module_name,
-                                 {*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console},
-                                 body);
+  const int status = run_program(
+      module_name, {*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits}, body);
   // The keyboard first: its input mode goes back before the display's last words.
   keys.reset();
   screen_out.reset();

@@ -34,6 +34,22 @@ std::string shown_folder([[maybe_unused]] const folder& here) {
 #endif
 }
 
+// A drive letter that names no drive. On Linux only C: is there; under Wine
+// the drives are what its prefix maps (dosdevices: c: and z:, and D: or
+// others where the system has a CD or a mount), so one that is not mapped.
+std::string absent_drive() {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  const std::filesystem::path drives = std::filesystem::path(TARVIK_WINE_PREFIX) / "dosdevices";
+  for (char letter = 'y'; letter > 'c'; --letter) {
+    std::error_code missing;
+    const auto found = std::filesystem::symlink_status(drives / (std::string(1, letter) + ":"), missing);
+    if (!std::filesystem::exists(found)) return std::string(1, static_cast<char>(letter - 'a' + 'A')) + ":";
+  }
+  ADD_FAILURE() << "every drive letter is mapped in " << drives;
+#endif
+  return "D:";
+}
+
 // A configuration line written for Linux's drive C:, for the host's drive.
 std::string on_host(std::string config) {
 #ifdef TARVIK_PROGRAMS_ON_WINDOWS
@@ -104,7 +120,7 @@ TEST(librarian, a_configuration_line_that_names_no_drive_stops_with_its_error) {
       {" C:\r\n", "Illegal function call", true},
       {"\\LIBS\\*.TVK\r\n", "Illegal function call", true},
       {".\\*.*\r\n", "Illegal function call", true},
-      {"D:\\*.*\r\n", "Device unavailable", true},
+      {absent_drive() + "\\*.*\r\n", "Device unavailable", true},
       {"C:\\LIBS\\A+B\r\n", "Bad file name", true},
       {"", "Input past end of file", false},
       {"\x1a" "C:\r\n", "Input past end of file", false},

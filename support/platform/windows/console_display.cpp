@@ -21,7 +21,7 @@ HANDLE as_handle(void* h) { return static_cast<HANDLE>(h); }
 
 }  // namespace
 
-console_display::console_display(void* output) : output_(output) {
+console_display::console_display(void* output, console_waiter& waits) : output_(output), waits_(waits) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(as_handle(output_), &info)) saved_attribute_ = info.wAttributes;
   CONSOLE_CURSOR_INFO cursor;
@@ -30,9 +30,15 @@ console_display::console_display(void* output) : output_(output) {
     saved_cursor_visible_ = cursor.bVisible;
   }
   measure();
+  waits_.tell_resizes(this);
+  waits_.keep_blinking(this);
 }
 
-console_display::~console_display() { put_back_modes(); }
+console_display::~console_display() {
+  waits_.tell_resizes(nullptr);
+  waits_.keep_blinking(nullptr);
+  put_back_modes();
+}
 
 void console_display::put_back_modes() {
   if (modes_put_back_) return;
@@ -169,17 +175,13 @@ void console_display::show(const text_screen& screen) {
   if (!any_blinking_) blink_visible_ = true;
 }
 
-void console_display::present(text_screen& screen) {
-  if (restored_) {
-    screen.changes.clear();
-    return;
-  }
+void console_display::present(const text_screen& screen) {
+  if (restored_) return;
   if (!claimed_) {
     const auto clear = std::find_if(screen.changes.begin(), screen.changes.end(),
                                     [](const screen_change& c) { return c.what == screen_change::kind::clear; });
     if (clear == screen.changes.end()) {
       flush_plain();
-      screen.changes.clear();
       return;
     }
     claimed_ = true;
@@ -189,11 +191,16 @@ void console_display::present(text_screen& screen) {
     // clear's colours, as a terminal's erase gives them.
     if (!too_small_) blank_window(clear->attribute & colour_bits);
   }
+  // A resize the keyboard saw while no wait was on: measured now.
+  if (waits_.take_resize() && shown_once_) size_changed();
   const bool was_blinking = any_blinking_;
   show(screen);
   if (any_blinking_ && !was_blinking) next_blink_ = clock::now() + blink_half_period;
-  screen.changes.clear();
-  last_screen_ = &screen;
+  last_screen_.cells = screen.cells;
+  last_screen_.cursor_row = screen.cursor_row;
+  last_screen_.cursor_column = screen.cursor_column;
+  last_screen_.cursor = screen.cursor;
+  shown_once_ = true;
 }
 
 std::optional<console_display::clock::time_point> console_display::next_blink() const {
@@ -202,23 +209,28 @@ std::optional<console_display::clock::time_point> console_display::next_blink() 
 }
 
 void console_display::blink_tick() {
-  if (!next_blink() || last_screen_ == nullptr) return;
+  if (!next_blink() || !shown_once_) return;
   blink_visible_ = !blink_visible_;
   next_blink_ = clock::now() + blink_half_period;
-  draw_cells(*last_screen_);
+  draw_cells(last_screen_);
 }
 
-void console_display::refresh() {
-  if (restored_ || !claimed_ || last_screen_ == nullptr) return;
+// Whatever the console did with the window's cells, they are no longer known.
+bool console_display::size_changed() {
   const int old_columns = columns_, old_rows = rows_, old_left = left_, old_top = top_;
   measure();
-  if (columns_ == old_columns && rows_ == old_rows && left_ == old_left && top_ == old_top) return;
+  if (columns_ == old_columns && rows_ == old_rows && left_ == old_left && top_ == old_top) return false;
   front_known_ = false;
   notice_shown_ = false;
   cursor_row_.reset();
   shape_.reset();
-  if (!too_small_) blank_window(last_screen_->at(screen_rows, 1).attribute & colour_bits);
-  show(*last_screen_);
+  if (!too_small_) blank_window(last_screen_.at(screen_rows, 1).attribute & colour_bits);
+  return true;
+}
+
+void console_display::terminal_resized() {
+  if (restored_ || !claimed_ || !shown_once_) return;
+  if (size_changed()) show(last_screen_);
 }
 
 void console_display::bell() {
@@ -227,7 +239,7 @@ void console_display::bell() {
   WriteConsoleW(as_handle(output_), L"\a", 1, &written, nullptr);
 }
 
-void console_display::restore(text_screen& screen) {
+void console_display::restore(const text_screen& screen) {
   if (restored_) return;
   if (!claimed_) {
     flush_plain();
@@ -241,7 +253,6 @@ void console_display::restore(text_screen& screen) {
       draw_cursor(screen);
     }
   }
-  screen.changes.clear();
   put_back_modes();
   restored_ = true;
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "support/platform/windows/console_display.h"
 #include "support/platform/windows/console_ends.h"
 
 namespace tarvik {
@@ -17,23 +16,26 @@ DWORD raw_mode(DWORD found) {
   return ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS | (found & ENABLE_QUICK_EDIT_MODE);
 }
 
+constexpr DWORD records_per_read = 64;
+
 }  // namespace
 
-console_keyboard::console_keyboard(void* input, console_display* shown)
-    : input_(input), shown_(shown), waiter_(input) {
+console_keyboard::console_keyboard(void* input, console_waiter& waits) : input_(input), waits_(waits) {
   DWORD mode = 0;
   if (GetConsoleMode(as_handle(input_), &mode)) {
     saved_mode_ = mode;
     mode_saved_ = true;
     SetConsoleMode(as_handle(input_), raw_mode(mode));
   }
+  waits_.watch_keys(this);
 }
 
 console_keyboard::~console_keyboard() {
+  waits_.watch_keys(nullptr);
   if (mode_saved_) SetConsoleMode(as_handle(input_), saved_mode_);
 }
 
-void console_keyboard::read_available() {
+void console_keyboard::take_typed() {
   if (take_break_key()) keys_.push_back({key_kind::ctrl_break});
   for (;;) {
     DWORD waiting = 0;
@@ -42,16 +44,16 @@ void console_keyboard::read_available() {
       return;
     }
     if (waiting == 0) return;
-    INPUT_RECORD records[64];
+    INPUT_RECORD records[records_per_read];
     DWORD got = 0;
-    if (!ReadConsoleInputW(as_handle(input_), records, 64, &got) || got == 0) {
+    if (!ReadConsoleInputW(as_handle(input_), records, records_per_read, &got) || got == 0) {
       gone_ = true;
       return;
     }
     for (DWORD i = 0; i < got; ++i) {
       const INPUT_RECORD& record = records[i];
       if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-        if (shown_) shown_->refresh();
+        waits_.console_resized();
         continue;
       }
       if (record.EventType != KEY_EVENT) continue;
@@ -66,39 +68,38 @@ void console_keyboard::read_available() {
   }
 }
 
+bool console_keyboard::break_held() const { return std::any_of(keys_.begin(), keys_.end(), is_break_key); }
+
 key console_keyboard::read_key() {
   for (;;) {
-    if (const int number = recorded_end(); number != 0) {
+    if (const int number = waits_.ending_signal(); number != 0) {
       return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none};
     }
-    if (keys_.empty()) read_available();
     if (!keys_.empty()) {
       const key next = keys_.front();
       keys_.pop_front();
       return next;
     }
     if (gone_) return {key_kind::end_of_input, 0, extended_key::none};
-    const auto deadline = shown_ ? shown_->next_blink() : std::nullopt;
-    if (waiter_.wait(deadline) == console_waiter::woke::timeout && shown_) shown_->blink_tick();
+    // A resize has been shown by the display, an end is seen above.
+    const wait_outcome outcome = waits_.wait(wait_request::for_keys(std::nullopt));
+    if (outcome.event == wait_event::input_ready) take_typed();
   }
 }
 
 bool console_keyboard::key_waiting() {
-  if (recorded_end() != 0 || gone_) return true;
-  read_available();
-  return !keys_.empty() || gone_;
+  for (;;) {
+    if (waits_.ending_signal() != 0 || gone_) return true;
+    const wait_outcome outcome = waits_.wait(wait_request::look_for_keys());
+    if (outcome.event == wait_event::resized) continue;
+    if (outcome.event == wait_event::input_ready) take_typed();
+    return outcome.event == wait_event::signal || !keys_.empty() || gone_;
+  }
 }
 
 void console_keyboard::discard_typed_ahead() {
   FlushConsoleInputBuffer(as_handle(input_));
   keys_.clear();
-}
-
-bool console_keyboard::break_waiting() {
-  read_available();
-  return std::any_of(keys_.begin(), keys_.end(), [](const key& k) {
-    return k.kind == key_kind::ctrl_break || (k.kind == key_kind::character && k.code == 3);
-  });
 }
 
 }  // namespace tarvik

@@ -1,8 +1,9 @@
 #pragma once
 // The keyboard of a Windows console, read event by event (ReadConsoleInputW)
 // with the console's own line editing, echo and Ctrl-C processing off, so
-// that Ctrl-C comes as a key; Ctrl-Break comes from the control handler. The
-// wait for a key also keeps the display's blink timer and its resizes.
+// that Ctrl-C comes as a key; Ctrl-Break comes from the control handler.
+// Waiting is the waiter's, which hands over the console's input records when
+// a wait elsewhere watches for the break; a resize among them is told to it.
 #include <cstdint>
 #include <deque>
 
@@ -12,13 +13,11 @@
 
 namespace tarvik {
 
-class console_display;
-
-class console_keyboard : public keyboard {
+class console_keyboard : public keyboard, private typed_keys {
  public:
-  // `shown` (may be null) is told of blink deadlines and resizes. The input
-  // mode found is put back by the destructor.
-  console_keyboard(void* input, console_display* shown);
+  // The waiter stays the caller's and is told of the keys while the keyboard
+  // exists. The input mode found is put back by the destructor.
+  console_keyboard(void* input, console_waiter& waits);
   ~console_keyboard() override;
   console_keyboard(const console_keyboard&) = delete;
   console_keyboard& operator=(const console_keyboard&) = delete;
@@ -26,14 +25,14 @@ class console_keyboard : public keyboard {
   key read_key() override;
   bool key_waiting() override;
   void discard_typed_ahead() override;
-  bool break_waiting() override;
 
  private:
-  void read_available();
+  void take_typed() override;
+  bool break_held() const override;
+  bool gone() const override { return gone_; }
 
   void* input_;
-  console_display* shown_;
-  console_waiter waiter_;
+  console_waiter& waits_;
   key_translator translator_;
   std::deque<key> keys_;
   std::uint32_t saved_mode_ = 0;

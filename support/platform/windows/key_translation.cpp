@@ -123,6 +123,7 @@ std::optional<key> key_translator::translate(const console_key_event& event) {
   if (c == 0) return std::nullopt;  // a key without a character the PC lacks
 
   std::optional<std::uint8_t> code;
+  bool text = false;  // a character that stands for itself, not for a key's code
   if (c == 0x7F) {
     code = backspace;
   } else if (ctrl) {
@@ -131,9 +132,13 @@ std::optional<key> key_translator::translate(const console_key_event& event) {
     code = static_cast<std::uint8_t>(c);
   } else {
     code = unicode_to_cp437(static_cast<char32_t>(c));
+    text = true;
   }
   if (!code) return other_key;
   if (alt) return key::special(extended_key::alt, *code);
+  // A pasted heart (CP437 3) is the heart, never Ctrl-C; so every character
+  // whose CP437 code is a control code, as the terminal's decoder gives it.
+  if (text && (*code < 32 || *code == 127)) return key::glyph(*code);
   return key::character(*code);
 }
 

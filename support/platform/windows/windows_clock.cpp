@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "support/platform/windows/console_waiter.h"
-
 namespace tarvik {
 
 time_of_day windows_clock::now() {
@@ -12,6 +10,14 @@ time_of_day windows_clock::now() {
   return {local.wHour, local.wMinute, local.wSecond, local.wMilliseconds / 10};
 }
 
-void windows_clock::pause_milliseconds(int milliseconds) { console_waiter().sleep(milliseconds); }
+// An end cuts the sleep short; the program acts on it at its next wait.
+void windows_clock::pause_milliseconds(int milliseconds) {
+  wait_request until;
+  until.deadline = wait_request::clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const wait_event event = waits_.wait(until).event;
+    if (event == wait_event::timed_out || event == wait_event::signal) return;
+  }
+}
 
 }  // namespace tarvik

@@ -5,8 +5,6 @@
 #include <csignal>
 
 #include "support/platform/host/name_pattern.h"
-#include "support/platform/windows/console_ends.h"
-#include "support/platform/windows/console_waiter.h"
 #include "support/platform/windows/reserved_names.h"
 #include "support/platform/windows/wide_names.h"
 #include "support/platform/windows/windows_errors.h"
@@ -16,10 +14,6 @@ namespace {
 
 // Handles are small numbers of our own, not Win32 handles cut to an int.
 constexpr host_handle first_handle = 3;
-
-// How long a read of an empty pipe waits before it looks again, while the
-// console's keys (the break key) and the ends wake it at once.
-constexpr int pipe_look_ms = 50;
 
 char upper_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -46,6 +40,10 @@ std::wstring wide_path(std::string_view path) { return cp437_to_wide(path); }
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
+
+windows_files::windows_files(console_waiter* waits)
+    : own_waiter_(waits == nullptr ? std::make_unique<console_waiter>() : nullptr),
+      waits_(waits == nullptr ? *own_waiter_ : *waits) {}
 
 windows_files::~windows_files() {
   for (open_file& file : files_) {
@@ -108,7 +106,7 @@ host_failure windows_files::open(std::string_view path, host_access access, host
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return last_failure(win32_call::open);
   const DWORD type = GetFileType(opened);
-  open_file file{opened, type != FILE_TYPE_DISK, type == FILE_TYPE_PIPE, false};
+  open_file file{opened, type != FILE_TYPE_DISK, type == FILE_TYPE_PIPE};
   std::size_t slot = 0;
   while (slot < files_.size() && files_[slot].handle) ++slot;
   if (slot == files_.size()) files_.emplace_back();
@@ -127,42 +125,37 @@ host_failure windows_files::create(std::string_view path) {
   return host_failure::none;
 }
 
-void windows_files::watch_for_break(std::function<bool()> break_typed,
-                                    std::function<void()> show_screen) {
-  break_typed_ = std::move(break_typed);
-  show_screen_ = std::move(show_screen);
+namespace {
+
+// An interrupt, from outside or from a console that is not read key by key,
+// breaks off the transfer as the break key does.
+host_failure failure_of(const wait_outcome& outcome) {
+  switch (outcome.event) {
+    case wait_event::signal:
+      return outcome.signal_number == SIGINT ? host_failure::broken_off : host_failure::interrupted;
+    case wait_event::break_typed:
+      return host_failure::broken_off;
+    default:
+      return host_failure::none;
+  }
 }
 
-// Whether an end or the break key ends a transfer on a device or pipe; an
-// ordinary file never keeps a transfer waiting.
-host_failure windows_files::broken_off(open_file& file) {
+}  // namespace
+
+// Looked for without waiting; an ordinary file never keeps a transfer waiting.
+host_failure windows_files::cut_short(const open_file& file) {
   if (!file.device) return host_failure::none;
-  if (!file.screen_shown && show_screen_) {
-    file.screen_shown = true;
-    show_screen_();
-  }
-  if (const int number = recorded_end(); number != 0) {
-    interrupted_by_ = number;
-    return host_failure::interrupted;
-  }
-  if (break_typed_ && break_typed_()) {
-    interrupted_by_ = SIGINT;
-    return host_failure::interrupted;
-  }
-  return host_failure::none;
+  return failure_of(waits_.wait(wait_request::look_for_break()));
 }
 
-// A read of an empty pipe would block where no key can end it: look, and
-// wait for the keyboard or an end in between.
-host_failure windows_files::wait_for_pipe(open_file& file) {
-  console_waiter waiter(GetStdHandle(STD_INPUT_HANDLE));
+// A read of an empty pipe would block where no key can end it: the waiter
+// looks at it, and wakes for the keyboard or an end in between.
+host_failure windows_files::wait_for_pipe(const open_file& file) {
   for (;;) {
-    if (host_failure failure = broken_off(file); failure != host_failure::none) return failure;
-    DWORD available = 0;
-    if (!PeekNamedPipe(file.handle, nullptr, 0, nullptr, &available, nullptr) || available > 0) {
-      return host_failure::none;  // data, or the writer is gone: the read tells
-    }
-    waiter.wait(console_waiter::clock::now() + std::chrono::milliseconds(pipe_look_ms));
+    const wait_outcome outcome =
+        waits_.wait_on(wait_request::for_transfer(first_handle, file_direction::read), file.handle);
+    if (outcome.event == wait_event::file_ready) return host_failure::none;
+    if (host_failure failure = failure_of(outcome); failure != host_failure::none) return failure;
   }
 }
 
@@ -171,7 +164,7 @@ host_failure windows_files::read(host_handle handle, char* bytes, std::size_t co
   done = 0;
   open_file* file = find(handle);
   if (!file) return host_failure::other;
-  if (host_failure failure = broken_off(*file); failure != host_failure::none) return failure;
+  if (host_failure failure = cut_short(*file); failure != host_failure::none) return failure;
   if (file->pipe) {
     if (host_failure failure = wait_for_pipe(*file); failure != host_failure::none) return failure;
   }
@@ -181,9 +174,8 @@ host_failure windows_files::read(host_handle handle, char* bytes, std::size_t co
     const DWORD error = GetLastError();
     // The writer closed its end: that is the end of the data.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return host_failure::none;
-    if (error == ERROR_OPERATION_ABORTED && recorded_end() != 0) {
-      interrupted_by_ = recorded_end();
-      return host_failure::interrupted;
+    if (error == ERROR_OPERATION_ABORTED && waits_.ending_signal() != 0) {
+      return waits_.ending_signal() == SIGINT ? host_failure::broken_off : host_failure::interrupted;
     }
     return failure_of_win32(error, win32_call::transfer);
   }
@@ -197,7 +189,7 @@ host_failure windows_files::write(host_handle handle, const char* bytes, std::si
   open_file* file = find(handle);
   if (!file) return host_failure::other;
   while (done < count) {
-    if (host_failure failure = broken_off(*file); failure != host_failure::none) return failure;
+    if (host_failure failure = cut_short(*file); failure != host_failure::none) return failure;
     const std::size_t left = count - done;
     const DWORD offered = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
     DWORD put = 0;

@@ -5,17 +5,21 @@
 // the drive side and UTF-16 at the calls. A name that Windows keeps for a
 // device (CON, NUL, COM1.TXT, ...) is never opened: it is a unit that does
 // not exist, as the name rules' own devices are.
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/platform/host_files.h"
+#include "support/platform/windows/console_waiter.h"
 
 namespace tarvik {
 
 class windows_files : public host_files {
  public:
-  windows_files() = default;
+  // Transfers on pipes and devices wait in `waits`, which watches for the
+  // break key and the ends; without one, in a waiter of its own that knows
+  // of no keyboard.
+  explicit windows_files(console_waiter* waits = nullptr);
   ~windows_files() override;
 
   char current_drive() override;
@@ -33,11 +37,6 @@ class windows_files : public host_files {
   host_failure close(host_handle handle) override;
   // Pipes count as well: they cannot be repositioned or cut either.
   bool is_character_device(host_handle handle) override;
-  int interrupting_signal() override { return interrupted_by_; }
-
-  // As on Linux: before a transfer on a device first waits, `show_screen`
-  // brings the screen up to date; `break_typed` tells whether the user broke off.
-  void watch_for_break(std::function<bool()> break_typed, std::function<void()> show_screen);
 
   std::string first_match(std::string_view pattern) override;
 
@@ -46,16 +45,16 @@ class windows_files : public host_files {
     void* handle = nullptr;  // null: a free slot
     bool device = false;
     bool pipe = false;
-    bool screen_shown = false;
   };
   open_file* find(host_handle handle);
-  host_failure broken_off(open_file& file);
-  host_failure wait_for_pipe(open_file& file);
+  // A transfer on a pipe or device may wait, or run on without end: an end
+  // or the break key ends it.
+  host_failure cut_short(const open_file& file);
+  host_failure wait_for_pipe(const open_file& file);
 
   std::vector<open_file> files_;
-  std::function<bool()> break_typed_;
-  std::function<void()> show_screen_;
-  int interrupted_by_ = 0;
+  std::unique_ptr<console_waiter> own_waiter_;
+  console_waiter& waits_;
 };
 
 }  // namespace tarvik

@@ -13,7 +13,8 @@ using namespace console_control;
 
 constexpr std::uint16_t vk_back = 0x08, vk_tab = 0x09, vk_return = 0x0D, vk_shift = 0x10,
                         vk_menu = 0x12, vk_prior = 0x21, vk_left = 0x25, vk_insert = 0x2D,
-                        vk_delete = 0x2E, vk_numpad4 = 0x64, vk_f1 = 0x70, vk_f12 = 0x7B;
+                        vk_delete = 0x2E, vk_numpad4 = 0x64, vk_f1 = 0x70, vk_f12 = 0x7B,
+                        vk_packet = 0xE7;
 
 struct translation_case {
   const char* what;
@@ -59,6 +60,13 @@ TEST(key_translation, events_become_the_pc_keys) {
       {"key release", {false, 'A', u'a', 0}, std::nullopt},
       {"shift alone", {true, vk_shift, 0, shift}, std::nullopt},
       {"alt numpad character on release", {false, vk_menu, u'\u00F1', 0}, character(0xA4)},
+      // Characters whose CP437 codes are control codes are glyphs, pasted
+      // (VK_PACKET) or typed; the same codes typed with Ctrl stay keys.
+      {"pasted heart", {true, vk_packet, u'\u2665', 0}, key::glyph(3)},
+      {"pasted house is 127", {true, vk_packet, u'\u2302', 0}, key::glyph(127)},
+      {"section sign by altgr", {true, '3', u'\u00A7', right_alt | left_ctrl}, key::glyph(0x15)},
+      {"smiley on alt numpad release", {false, vk_menu, u'\u263A', 0}, key::glyph(1)},
+      {"alt with a glyph character", {true, 0xDE, u'\u2665', left_alt}, special(extended_key::alt, 3)},
   };
   for (const translation_case& c : cases) {
     SCOPED_TRACE(c.what);

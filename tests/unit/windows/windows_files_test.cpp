@@ -58,7 +58,7 @@ TEST_F(reserved_names, are_devices_that_are_not_there) {
   for (const char* name : names) {
     for (file_mode mode : {file_mode::input, file_mode::output, file_mode::append}) {
       SCOPED_TRACE(name);
-      EXPECT_EQ(error_of([&] { open_file(name, 1, mode); }), 68);
+      EXPECT_EQ(error_of([&] { open_file(name, 1, mode); }), error_number(run_time_error::device_unavailable));
     }
   }
   EXPECT_EQ(host().open_handles(), 0u);
