@@ -60,6 +60,7 @@ test: deps build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	sh fuzz/run_corpus.sh build-fuzz 3
+	$(MAKE) windows-test
 
 install: build
 	cmake --install $(BUILD_DIR)
@@ -74,3 +75,20 @@ clean:
 .PHONY: fuzz
 fuzz:
 	sh fuzz/run_corpus.sh build-fuzz 20
+
+# The Windows build: cross-compiled with mingw-w64 into build-windows/, its
+# tests run under Wine (a prefix of its own in build-windows/wine).
+WINDOWS_DIR ?= build-windows
+windows:
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=ON
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+windows-test: windows build
+	sh scripts/windows-test.sh $(WINDOWS_DIR) $(BUILD_DIR)
+
+# A zip with the two .exe files, the README and the manual pages as text.
+windows-package: windows
+	sh scripts/windows-package.sh $(WINDOWS_DIR)
+
+.PHONY: windows windows-test windows-package

@@ -1,7 +1,7 @@
 #include "fakes/program_runner.h"
 
 #include "fakes/faulty_host_files.h"
-#include "support/platform/host/posix_files.h"
+#include "fakes/host_files_in.h"
 #include "support/runtime/run_program.h"
 
 namespace tarvik::testing {
@@ -10,8 +10,8 @@ program_result run_program_in(const temp_folder& folder, scripted_keyboard& keys
                               void (*body)(), const char* module_name, run_options options) {
   memory_display screen_out;
   fixed_clock clock(options.time);
-  posix_files real_files(folder.path().string());
-  faulty_host_files files(real_files);
+  std::unique_ptr<host_files> real_files = host_files_in(folder.path());
+  faulty_host_files files(*real_files);
   if (options.write_room) files.limit_writes(*options.write_room);
   program_result result;
   program_devices devices{screen_out, keys, clock, files, options.consoles, options.consoles};

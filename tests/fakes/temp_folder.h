@@ -2,6 +2,9 @@
 // A fresh folder for one test, removed with all it holds at the end: drive C:
 // of a program run in it.
 #include <cstdlib>
+#ifdef _WIN32
+#include <process.h>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,17 +14,35 @@
 
 namespace tarvik::testing {
 
+// A new folder in the temporary folder, its name starting with `prefix`.
+inline std::filesystem::path make_temp_folder(const std::string& prefix) {
+#ifdef _WIN32
+  // No mkdtemp: try names until one is new.
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const auto candidate = std::filesystem::temp_directory_path() /
+                           (prefix + std::to_string(::_getpid()) + "-" + std::to_string(counter++));
+    if (std::filesystem::create_directory(candidate)) return candidate;
+  }
+  throw std::runtime_error("no temporary folder");
+#else
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+#endif
+}
+
 class temp_folder {
  public:
-  temp_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
+  temp_folder() : path_(make_temp_folder("tarvik-")) {}
   // A test may have taken its own rights away (a read-only folder); give them
   // back so that everything goes.
   ~temp_folder() {
     std::error_code ignored;
+#ifdef _WIN32
+    // Windows removes no folder that is a current directory.
+    std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+#endif
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);

@@ -36,6 +36,9 @@ void expect_whole_lines(const std::string& body, const std::string& line) {
 }
 
 TEST(faults, a_full_disk_gives_disk_full_and_keeps_every_earlier_line) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "a file-size limit (RLIMIT_FSIZE) is POSIX only; Windows has no per-process one";
+#endif
   folder here;
   std::string script = "OUT.BAS\n";
   for (int i = 0; i < 200; ++i) script += "cls\n";
@@ -51,6 +54,9 @@ TEST(faults, a_full_disk_gives_disk_full_and_keeps_every_earlier_line) {
 }
 
 TEST(faults, a_full_disk_while_the_header_is_written) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "a file-size limit (RLIMIT_FSIZE) is POSIX only; Windows has no per-process one";
+#endif
   folder here;
   auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\nsystem\n", {.file_size_limit = 10});
   EXPECT_EQ(result.status, 255);
@@ -124,6 +130,9 @@ TEST(faults, a_pipe_without_a_writer_named_as_a_library_reads_as_empty) {
 }
 
 TEST(faults, a_pipe_that_keeps_the_include_waiting_ends_on_sigterm) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "a FIFO and SIGTERM are POSIX only: under Wine the signal kills the process before it acts";
+#endif
   folder here;
   const auto fifo = here.path() / "LIB.TVK";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "scripted/run_binary.h"
 
@@ -17,6 +18,49 @@ const std::string title =
 
 std::string start_screen(const std::string& directory, const std::string& first_file) {
   return title + "Directory:\n" + directory + "\nFiles:\n" + first_file + "\n\n1.New library\n2.Quit\n";
+}
+
+// Where the test folder is, as the programs name it. On Linux drive C:'s
+// root is the folder; on Windows (under Wine, where Z: is "/") the drives
+// are the real ones and the folder is the current directory of drive Z:,
+// named by the drive letter alone ("Z:LIBS\*.TVK").
+std::string shown_folder([[maybe_unused]] const folder& here) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  std::string shown = "Z:" + here.path().string();
+  for (char& c : shown) c = c == '/' ? '\\' : c;
+  return shown;
+#else
+  return "C:\\";
+#endif
+}
+
+// A drive letter that names no drive. On Linux only C: is there; under Wine
+// the drives are what its prefix maps (dosdevices: c: and z:, and D: or
+// others where the system has a CD or a mount), so one that is not mapped.
+std::string absent_drive() {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  const std::filesystem::path drives = std::filesystem::path(TARVIK_WINE_PREFIX) / "dosdevices";
+  for (char letter = 'y'; letter > 'c'; --letter) {
+    std::error_code missing;
+    const auto found = std::filesystem::symlink_status(drives / (std::string(1, letter) + ":"), missing);
+    if (!std::filesystem::exists(found)) return std::string(1, static_cast<char>(letter - 'a' + 'A')) + ":";
+  }
+  ADD_FAILURE() << "every drive letter is mapped in " << drives;
+#endif
+  return "D:";
+}
+
+// A configuration line written for Linux's drive C:, for the host's drive.
+std::string on_host(std::string config) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  const std::pair<std::string, std::string> forms[] = {{"C:\\", "Z:"}, {"c:\\", "z:"}, {"C:", "Z:"}};
+  for (const auto& [linux_form, windows_form] : forms) {
+    for (std::size_t at = config.find(linux_form); at != std::string::npos; at = config.find(linux_form, at)) {
+      config.replace(at, linux_form.size(), windows_form);
+    }
+  }
+#endif
+  return config;
 }
 
 std::string line_row(int n) {
@@ -54,14 +98,14 @@ TEST(librarian, start_screen_shows_the_folder_and_first_match_of_the_configurati
   for (const config_case& c : cases) {
     SCOPED_TRACE(c.config);
     folder here;
-    here.write("tvk.txt", c.config);
+    here.write("tvk.txt", on_host(c.config));
     std::filesystem::create_directory(here.path() / "libs");
     std::filesystem::create_directory(here.path() / "libs" / "sub.tvk");
     here.write("libs/.hidden.tvk", "x\r\n");
     here.write("libs/one.tvk", "x\r\n");
     auto result = run_binary(TARVSHELF_PATH, here, "2\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, start_screen("C:\\", c.first_file) + "? 2\n");
+    EXPECT_EQ(result.output, start_screen(shown_folder(here), c.first_file) + "? 2\n");
   }
 }
 
@@ -76,7 +120,7 @@ TEST(librarian, a_configuration_line_that_names_no_drive_stops_with_its_error) {
       {" C:\r\n", "Illegal function call", true},
       {"\\LIBS\\*.TVK\r\n", "Illegal function call", true},
       {".\\*.*\r\n", "Illegal function call", true},
-      {"D:\\*.*\r\n", "Device unavailable", true},
+      {absent_drive() + "\\*.*\r\n", "Device unavailable", true},
       {"C:\\LIBS\\A+B\r\n", "Bad file name", true},
       {"", "Input past end of file", false},
       {"\x1a" "C:\r\n", "Input past end of file", false},
@@ -134,14 +178,14 @@ TEST(librarian, menu_choice_two_ends_and_everything_else_records) {
 
 TEST(librarian, a_recording_of_ten_lines_then_the_start_screen_again) {
   folder here;
-  here.write("tvk.txt", "C:\\*.TVK\r\n");
+  here.write("tvk.txt", on_host("C:\\*.TVK\r\n"));
   auto result = run_binary(TARVSHELF_PATH, here, "1\nmylib.tvk\n" + ten_entries() + "2\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(here.read("MYLIB.TVK"), ten_recorded());
-  std::string expected = start_screen("C:\\", "") + "? 1\nFile name (ex. filname.tvk)? mylib.tvk\n" +
+  std::string expected = start_screen(shown_folder(here), "") + "? 1\nFile name (ex. filname.tvk)? mylib.tvk\n" +
                          "NOTE: The library must be 10 lines or it will cause errors in the program\n";
   for (int i = 1; i <= 10; ++i) expected += line_row(i) + "? entry " + std::to_string(i) + "\n";
-  expected += "Exit code 244: 10 lines\n" + start_screen("C:\\", "MYLIB.TVK") + "? 2\n";
+  expected += "Exit code 244: 10 lines\n" + start_screen(shown_folder(here), "MYLIB.TVK") + "? 2\n";
   EXPECT_EQ(result.output, expected);
 }
 

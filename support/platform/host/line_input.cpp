@@ -1,10 +1,9 @@
 #include "support/platform/host/line_input.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 #include "support/platform/cp437.h"
+#include "support/platform/host/standard_streams.h"
 
 namespace tarvik {
 
@@ -15,15 +14,15 @@ bool line_input::fill() {
     const wait_outcome outcome = waits_.wait(wait_request::for_file(fd_, file_direction::read));
     if (outcome.event == wait_event::signal) return false;
     if (outcome.event != wait_event::file_ready) continue;  // woken by a resize
-    ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
+    const stream_read got = read_stream(fd_, chunk, sizeof chunk);
+    if (got.cut_short) continue;
+    if (got.count == 0) {
       ended_ = true;
       return false;
     }
     buffer_.erase(0, next_);
     next_ = 0;
-    buffer_.append(chunk, static_cast<std::size_t>(n));
+    buffer_.append(chunk, got.count);
     return true;
   }
 }

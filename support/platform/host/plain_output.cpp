@@ -1,7 +1,6 @@
 #include "support/platform/host/plain_output.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "support/platform/host/standard_streams.h"
 
 #include "support/platform/cp437.h"
 
@@ -30,13 +29,7 @@ void plain_output::restore(const text_screen& screen) { present(screen); }
 
 // A reader that went away (a closed pipe) costs the output, never the files.
 void plain_output::flush() {
-  std::size_t sent = 0;
-  while (sent < pending_.size()) {
-    ssize_t n = ::write(fd_, pending_.data() + sent, pending_.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
+  if (!pending_.empty()) write_stream(fd_, pending_.data(), pending_.size());
   pending_.clear();
 }
 

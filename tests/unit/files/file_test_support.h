@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "fakes/faulty_host_files.h"
+#include "fakes/host_files_in.h"
 #include "fakes/temp_folder.h"
 #include "fakes/test_run.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
-#include "support/platform/host/posix_files.h"
 
 namespace tarvik {
 
@@ -36,7 +36,7 @@ class file_test : public ::testing::Test {
   void SetUp() override {
     folder_ = std::make_unique<testing::temp_folder>();
     root_ = folder_->path();
-    real_ = std::make_unique<posix_files>(root_.string());
+    real_ = testing::host_files_in(root_);
     host_ = std::make_unique<faulty_host_files>(*real_);
     run_.run().devices.files = host_.get();
   }
@@ -70,7 +70,7 @@ class file_test : public ::testing::Test {
  private:
   std::unique_ptr<testing::temp_folder> folder_;
   std::filesystem::path root_;
-  std::unique_ptr<posix_files> real_;
+  std::unique_ptr<host_files> real_;
   std::unique_ptr<faulty_host_files> host_;
   testing::test_run run_;
 };

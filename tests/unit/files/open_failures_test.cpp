@@ -1,5 +1,7 @@
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <optional>
 #include <vector>
@@ -143,6 +145,9 @@ TEST_F(open_failures, real_failures_of_the_host) {
 }
 
 TEST_F(open_failures, permissions_refuse_access) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX permission bits: Windows has no write-only file";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   put("READONLY.TXT", "keep");
   put("WRONLY.TXT", "keep");
@@ -157,18 +162,29 @@ TEST_F(open_failures, permissions_refuse_access) {
   chmod(host_path("WRONLY.TXT").c_str(), 0600);
   EXPECT_EQ(contents("READONLY.TXT"), "keep");
   EXPECT_EQ(contents("WRONLY.TXT"), "keep");
+#endif
 }
 
 TEST_F(open_failures, a_file_open_for_writing_is_not_opened_twice) {
+#ifdef _WIN32
+  // The folder is its drive's current directory (its long name cannot be
+  // spelt in eight-plus-three): the drive's current directory it is.
+  const char drive = host_path("").string()[0];
+  const std::string slashed = std::string(1, drive) + ":./a.txt";
+  const std::string lower_drive = std::string(1, static_cast<char>(drive - 'A' + 'a')) + ":A.txt";
+#else
+  const std::string slashed = "C:/a.txt";
+  const std::string lower_drive = "c:\\A.txt";
+#endif
   put("A.TXT", "x");
   open_file("a.txt", 1, file_mode::input);
   EXPECT_EQ(error_of([] { open_file("b.txt", 1, file_mode::output); }), 55);
   EXPECT_EQ(error_of([] { open_file("A.TXT", 2, file_mode::output); }), 55);
-  EXPECT_EQ(error_of([] { open_file("C:/a.txt", 2, file_mode::append); }), 55);
+  EXPECT_EQ(error_of([&] { open_file(slashed, 2, file_mode::append); }), 55);
   EXPECT_EQ(error_of([] { open_file("a.txt", 2, file_mode::input); }), 0);
   close_files();
   open_file("a.txt", 1, file_mode::append);
-  EXPECT_EQ(error_of([] { open_file("c:\\A.txt", 2, file_mode::input); }), 55);
+  EXPECT_EQ(error_of([&] { open_file(lower_drive, 2, file_mode::input); }), 55);
   EXPECT_EQ(open_file_count(), 1);
   EXPECT_FALSE(exists("B.TXT"));
 }

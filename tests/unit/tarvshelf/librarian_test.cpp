@@ -19,14 +19,21 @@ using tarvik::testing::temp_folder;
 
 TEST(librarian_screen, rows_and_colours_of_the_start_screen) {
   temp_folder folder;
+#ifdef _WIN32
+  // The folder is its drive's current directory, not the drive's root.
+  const std::string directory = folder.path().string();
+  folder.write("tvk.txt", directory.substr(0, 2) + "*.TVK\r\n");
+#else
+  const std::string directory = "C:\\";
   folder.write("tvk.txt", "C:\\*.TVK\r\n");
+#endif
   folder.write("ONE.TVK", "x\r\n");
   auto keys = scripted_keyboard::with_lines({"2"});
   program_result result = run_program_in(folder, keys, run_librarian, "tarvshelf");
   ASSERT_EQ(result.status, 0);
   struct row_case {
     int row;
-    const char* text;
+    std::string text;
     int attribute;
   };
   const row_case rows[] = {
@@ -35,7 +42,7 @@ TEST(librarian_screen, rows_and_colours_of_the_start_screen) {
       {3, "Tarvik 1 libraries (note: to change the directory open 'tvk.txt')", 0x1C},
       {4, "", 0x1A},
       {5, "Directory:", 0x1D},
-      {6, "C:\\", 0x1D},
+      {6, directory, 0x1D},
       {7, "Files:", 0x1D},
       {8, "ONE.TVK", 0x1D},
       {9, "", 0x1A},
@@ -46,7 +53,7 @@ TEST(librarian_screen, rows_and_colours_of_the_start_screen) {
   for (const row_case& r : rows) {
     SCOPED_TRACE(r.row);
     EXPECT_EQ(row_text(result.screen, r.row), padded(r.text));
-    if (r.text[0] != '\0') {
+    if (!r.text.empty()) {
       EXPECT_EQ(result.screen.at(r.row, 1).attribute, r.attribute);
     }
   }

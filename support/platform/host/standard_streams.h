@@ -1,0 +1,22 @@
+#pragma once
+// The host's own reads and writes of the standard streams (0, 1, 2), for the
+// line input and the plain output, which are the same on every host: read()
+// and write() on POSIX, ReadFile and WriteFile on Windows. Bytes as they are,
+// never a text mode.
+#include <cstddef>
+
+namespace tarvik {
+
+struct stream_read {
+  std::size_t count = 0;     // bytes read; 0 with `cut_short` false: the input ended or failed
+  bool cut_short = false;    // a signal cut the read short: wait again
+};
+
+// Reads what is there, up to `count` bytes; called when the waiter said the
+// stream is ready, so it does not block for long.
+stream_read read_stream(int stream, char* bytes, std::size_t count);
+// Writes all of `bytes`, going on after interruptions; false when the
+// stream refuses them (a reader that went away).
+bool write_stream(int stream, const char* bytes, std::size_t count);
+
+}  // namespace tarvik

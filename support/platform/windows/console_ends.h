@@ -1,0 +1,27 @@
+#pragma once
+// What the console sends to the program's control handler, on a thread of
+// its own: Ctrl-C and Ctrl-Break, the window being closed, the user logging
+// off. They are only recorded here; the program acts on them where it waits,
+// woken by end_event().
+namespace tarvik {
+
+// `keyboard_is_console`: the console is read key by key, so Ctrl-C comes as
+// a key of its own and a Ctrl-Break becomes the break key. Otherwise both
+// end the program as an interrupt from outside does.
+void install_console_ends(bool keyboard_is_console);
+void remove_console_ends();
+
+// The end recorded, in the numbers the POSIX build uses for the same ends:
+// 1 for the closed window (the hangup end), 2 for an interrupt, 15 for a
+// log-off or shut-down; 0 while none came.
+int recorded_end();
+// A Ctrl-Break typed on the console keyboard, taken once.
+bool take_break_key();
+// Set (and kept set) once an end is recorded; pulsed by a Ctrl-Break.
+void* end_event();
+
+// The program has closed its files: a close handler that waits may let
+// the system end the process.
+void console_ends_done();
+
+}  // namespace tarvik

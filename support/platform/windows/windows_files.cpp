@@ -1,0 +1,268 @@
+#include "support/platform/windows/windows_files.h"
+
+#include <windows.h>
+
+#include <csignal>
+
+#include "support/platform/host/name_pattern.h"
+#include "support/platform/windows/reserved_names.h"
+#include "support/platform/windows/wide_names.h"
+#include "support/platform/windows/windows_errors.h"
+
+namespace tarvik {
+namespace {
+
+// Handles are small numbers of our own, not Win32 handles cut to an int.
+constexpr host_handle first_handle = 3;
+
+char upper_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+host_failure last_failure(win32_call call) { return failure_of_win32(GetLastError(), call); }
+
+DWORD access_of(host_access access) {
+  switch (access) {
+    case host_access::read:
+      return GENERIC_READ;
+    case host_access::write:
+      return GENERIC_WRITE;
+    case host_access::read_write:
+      break;
+  }
+  return GENERIC_READ | GENERIC_WRITE;
+}
+
+// Others may read, write and rename meanwhile, as on Linux: the programs'
+// own rule against a file open twice for writing is enough.
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+std::wstring wide_path(std::string_view path) { return cp437_to_wide(path); }
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+windows_files::windows_files(console_waiter* waits)
+    : own_waiter_(waits == nullptr ? std::make_unique<console_waiter>() : nullptr),
+      waits_(waits == nullptr ? *own_waiter_ : *waits) {}
+
+windows_files::~windows_files() {
+  for (open_file& file : files_) {
+    if (file.handle) CloseHandle(file.handle);
+  }
+}
+
+char windows_files::current_drive() {
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, folder);
+  if (length >= 2 && length <= MAX_PATH && folder[1] == L':' && folder[0] < 0x80) {
+    return upper_case(static_cast<char>(folder[0]));
+  }
+  // A network folder (\\server\share) is no drive: take the first drive there is.
+  const DWORD drives = GetLogicalDrives();
+  for (int i = 2; i < 26; ++i) {
+    if (drives & (1u << i)) return static_cast<char>('A' + i);
+  }
+  return 'C';
+}
+
+bool windows_files::drive_exists(char drive) {
+  drive = upper_case(drive);
+  if (drive < 'A' || drive > 'Z') return false;
+  return (GetLogicalDrives() >> (drive - 'A')) & 1u;
+}
+
+// Windows keeps each drive's current directory for the process; "X:" alone
+// names it.
+std::string windows_files::current_directory(char drive) {
+  const wchar_t name[3] = {static_cast<wchar_t>(upper_case(drive)), L':', 0};
+  wchar_t full[MAX_PATH + 1];
+  const DWORD length = GetFullPathNameW(name, MAX_PATH + 1, full, nullptr);
+  if (length < 3 || length > MAX_PATH) return {};
+  std::wstring_view folder(full + 3, length - 3);
+  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.remove_suffix(1);
+  std::optional<std::string> cp437 = wide_to_cp437(folder);
+  // A folder name without a CP437 spelling cannot be named back: the root is
+  // the nearest place that can.
+  return cp437 ? *cp437 : std::string();
+}
+
+windows_files::open_file* windows_files::find(host_handle handle) {
+  const auto index = static_cast<std::size_t>(handle - first_handle);
+  if (handle < first_handle || index >= files_.size() || !files_[index].handle) return nullptr;
+  return &files_[index];
+}
+
+host_failure windows_files::open(std::string_view path, host_access access, host_handle& handle) {
+  if (names_reserved_device(path)) return host_failure::no_such_unit;
+  const std::wstring wide = wide_path(path);
+  // A folder named as a file is refused, as on Linux (CreateFileW would
+  // need a flag to open it at all).
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return host_failure::access_denied;
+  }
+  if (!path.empty() && is_separator(path.back())) return host_failure::access_denied;
+  HANDLE opened = CreateFileW(wide.c_str(), access_of(access), share_all, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return last_failure(win32_call::open);
+  const DWORD type = GetFileType(opened);
+  open_file file{opened, type != FILE_TYPE_DISK, type == FILE_TYPE_PIPE};
+  std::size_t slot = 0;
+  while (slot < files_.size() && files_[slot].handle) ++slot;
+  if (slot == files_.size()) files_.emplace_back();
+  files_[slot] = file;
+  handle = first_handle + static_cast<host_handle>(slot);
+  return host_failure::none;
+}
+
+host_failure windows_files::create(std::string_view path) {
+  if (names_reserved_device(path)) return host_failure::no_such_unit;
+  const std::wstring wide = wide_path(path);
+  HANDLE created = CreateFileW(wide.c_str(), GENERIC_WRITE, share_all, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) return last_failure(win32_call::create);
+  if (!CloseHandle(created)) return last_failure(win32_call::create);
+  return host_failure::none;
+}
+
+namespace {
+
+// An interrupt, from outside or from a console that is not read key by key,
+// breaks off the transfer as the break key does.
+host_failure failure_of(const wait_outcome& outcome) {
+  switch (outcome.event) {
+    case wait_event::signal:
+      return outcome.signal_number == SIGINT ? host_failure::broken_off : host_failure::interrupted;
+    case wait_event::break_typed:
+      return host_failure::broken_off;
+    default:
+      return host_failure::none;
+  }
+}
+
+}  // namespace
+
+// Looked for without waiting; an ordinary file never keeps a transfer waiting.
+host_failure windows_files::cut_short(const open_file& file) {
+  if (!file.device) return host_failure::none;
+  return failure_of(waits_.wait(wait_request::look_for_break()));
+}
+
+// A read of an empty pipe would block where no key can end it: the waiter
+// looks at it, and wakes for the keyboard or an end in between.
+host_failure windows_files::wait_for_pipe(const open_file& file) {
+  for (;;) {
+    const wait_outcome outcome =
+        waits_.wait_on(wait_request::for_transfer(first_handle, file_direction::read), file.handle);
+    if (outcome.event == wait_event::file_ready) return host_failure::none;
+    if (host_failure failure = failure_of(outcome); failure != host_failure::none) return failure;
+  }
+}
+
+host_failure windows_files::read(host_handle handle, char* bytes, std::size_t count,
+                                 std::size_t& done) {
+  done = 0;
+  open_file* file = find(handle);
+  if (!file) return host_failure::other;
+  if (host_failure failure = cut_short(*file); failure != host_failure::none) return failure;
+  if (file->pipe) {
+    if (host_failure failure = wait_for_pipe(*file); failure != host_failure::none) return failure;
+  }
+  DWORD got = 0;
+  const DWORD wanted = count > 0x40000000 ? 0x40000000 : static_cast<DWORD>(count);
+  if (!ReadFile(file->handle, bytes, wanted, &got, nullptr)) {
+    const DWORD error = GetLastError();
+    // The writer closed its end: that is the end of the data.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return host_failure::none;
+    if (error == ERROR_OPERATION_ABORTED && waits_.ending_signal() != 0) {
+      return waits_.ending_signal() == SIGINT ? host_failure::broken_off : host_failure::interrupted;
+    }
+    return failure_of_win32(error, win32_call::transfer);
+  }
+  done = got;
+  return host_failure::none;
+}
+
+host_failure windows_files::write(host_handle handle, const char* bytes, std::size_t count,
+                                  std::size_t& done) {
+  done = 0;
+  open_file* file = find(handle);
+  if (!file) return host_failure::other;
+  while (done < count) {
+    if (host_failure failure = cut_short(*file); failure != host_failure::none) return failure;
+    const std::size_t left = count - done;
+    const DWORD offered = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+    DWORD put = 0;
+    if (!WriteFile(file->handle, bytes + done, offered, &put, nullptr)) {
+      return last_failure(win32_call::transfer);
+    }
+    if (put == 0) return host_failure::disk_full;
+    done += put;
+  }
+  return host_failure::none;
+}
+
+host_failure windows_files::seek(host_handle handle, std::uint64_t position) {
+  open_file* file = find(handle);
+  if (!file) return host_failure::other;
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(position);
+  if (!SetFilePointerEx(file->handle, to, nullptr, FILE_BEGIN)) return last_failure(win32_call::transfer);
+  return host_failure::none;
+}
+
+host_failure windows_files::size(host_handle handle, std::uint64_t& bytes) {
+  open_file* file = find(handle);
+  if (!file) return host_failure::other;
+  LARGE_INTEGER length;
+  if (!GetFileSizeEx(file->handle, &length)) return last_failure(win32_call::transfer);
+  bytes = static_cast<std::uint64_t>(length.QuadPart);
+  return host_failure::none;
+}
+
+host_failure windows_files::truncate_here(host_handle handle) {
+  open_file* file = find(handle);
+  if (!file) return host_failure::other;
+  if (!SetEndOfFile(file->handle)) return last_failure(win32_call::transfer);
+  return host_failure::none;
+}
+
+host_failure windows_files::close(host_handle handle) {
+  open_file* file = find(handle);
+  if (!file) return host_failure::other;
+  HANDLE closing = file->handle;
+  *file = open_file{};
+  if (!CloseHandle(closing)) return last_failure(win32_call::transfer);
+  return host_failure::none;
+}
+
+bool windows_files::is_character_device(host_handle handle) {
+  const open_file* file = find(handle);
+  return file && file->device;
+}
+
+std::string windows_files::first_match(std::string_view pattern) {
+  const std::size_t last_separator = pattern.find_last_of("\\/");
+  if (last_separator == std::string_view::npos) return {};
+  const std::string_view wanted = pattern.substr(last_separator + 1);
+  const std::wstring folder = wide_path(pattern.substr(0, last_separator + 1)) + L"*";
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileExW(folder.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  std::string found;
+  do {
+    constexpr DWORD not_ordinary =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DEVICE;
+    if (entry.dwFileAttributes & not_ordinary) continue;
+    std::optional<std::string> name = wide_to_cp437(entry.cFileName);
+    if (name && matches_pattern(wanted, *name)) {
+      found = std::move(*name);
+      break;
+    }
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  return found;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,52 @@
+// The standard streams on Windows, by their Win32 handles: the C run-time's
+// descriptors would bring its text mode back in.
+#include "support/platform/host/standard_streams.h"
+
+#include <windows.h>
+
+namespace tarvik {
+namespace {
+
+HANDLE handle_of(int stream) {
+  switch (stream) {
+    case 0:
+      return GetStdHandle(STD_INPUT_HANDLE);
+    case 1:
+      return GetStdHandle(STD_OUTPUT_HANDLE);
+    default:
+      return GetStdHandle(STD_ERROR_HANDLE);
+  }
+}
+
+// One call moves at most this much.
+constexpr std::size_t largest_transfer = 1 << 30;
+
+}  // namespace
+
+stream_read read_stream(int stream, char* bytes, std::size_t count) {
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(count < largest_transfer ? count : largest_transfer);
+  if (!ReadFile(handle_of(stream), bytes, wanted, &got, nullptr)) {
+    // The control handler cancels a read that blocks when an end comes.
+    if (GetLastError() == ERROR_OPERATION_ABORTED) return {0, true};
+    return {};  // a writer that closed its end: the input ended
+  }
+  return {got, false};
+}
+
+bool write_stream(int stream, const char* bytes, std::size_t count) {
+  std::size_t sent = 0;
+  while (sent < count) {
+    const std::size_t left = count - sent;
+    DWORD put = 0;
+    if (!WriteFile(handle_of(stream), bytes + sent,
+                   static_cast<DWORD>(left < largest_transfer ? left : largest_transfer), &put, nullptr) ||
+        put == 0) {
+      return false;
+    }
+    sent += put;
+  }
+  return true;
+}
+
+}  // namespace tarvik

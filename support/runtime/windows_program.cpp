@@ -1,0 +1,65 @@
+// The real program's start on Windows (support/runtime/host_program.h): the
+// console devices where standard input and output are the console, plain
+// text and lines where they are files or pipes, the real drives.
+#include "support/runtime/host_program.h"
+
+#include <windows.h>
+
+#include <memory>
+
+#include "support/platform/host/line_input.h"
+#include "support/platform/host/plain_output.h"
+#include "support/platform/windows/console_display.h"
+#include "support/platform/windows/console_ends.h"
+#include "support/platform/windows/console_keyboard.h"
+#include "support/platform/windows/console_waiter.h"
+#include "support/platform/windows/windows_clock.h"
+#include "support/platform/windows/windows_files.h"
+#include "support/runtime/run_program.h"
+
+namespace tarvik {
+namespace {
+
+// GetConsoleMode, not _isatty: the C run-time calls NUL a console too.
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+}  // namespace
+
+int run_on_host(std::string_view module_name, void (*body)()) {
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  const bool stdin_is_console = is_console(input);
+  const bool stdout_is_console = is_console(output);
+
+  // The keyboard's console input is waited on where the line editor reads it.
+  const bool console_keys = stdin_is_console && stdout_is_console;
+  install_console_ends(console_keys);
+  console_waiter waits(console_keys ? input : nullptr);
+  windows_files files(&waits);
+  windows_clock clock(waits);
+  std::unique_ptr<display> screen_out;
+  std::unique_ptr<keyboard> keys;
+  if (stdout_is_console) {
+    screen_out = std::make_unique<console_display>(output, waits);
+    if (stdin_is_console) keys = std::make_unique<console_keyboard>(input, waits);
+  } else {
+    screen_out = std::make_unique<plain_output>(1);
+  }
+  // Lines from a file or pipe; also from a console whose output goes
+  // elsewhere, in the console's own line mode, which echoes what is typed.
+  if (!keys) keys = std::make_unique<line_input>(0, waits);
+
+  const int status = run_program(
+      module_name, {*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits}, body);
+  // The keyboard first: its input mode goes back before the display's last words.
+  keys.reset();
+  screen_out.reset();
+  remove_console_ends();
+  console_ends_done();
+  return status;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,123 @@
+// The Windows waiter without a console: a pipe that is looked at while
+// nothing comes, the break key and resizes ending a wait, and the blink
+// timer kept during any wait.
+#include "support/platform/windows/console_waiter.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace tarvik {
+namespace {
+
+using clock = wait_request::clock;
+using namespace std::chrono_literals;
+
+struct pipe_ends {
+  HANDLE read = nullptr, write = nullptr;
+  pipe_ends() { CreatePipe(&read, &write, nullptr, 0); }
+  ~pipe_ends() {
+    if (read) CloseHandle(read);
+    if (write) CloseHandle(write);
+  }
+};
+
+wait_request for_pipe(std::chrono::milliseconds limit) {
+  wait_request request = wait_request::for_transfer(3, file_direction::read);
+  request.deadline = clock::now() + limit;
+  return request;
+}
+
+TEST(console_waiter, a_pipe_is_ready_when_data_comes_or_its_writer_goes) {
+  pipe_ends pipe;
+  ASSERT_NE(pipe.read, nullptr);
+  console_waiter waits;
+  const auto start = clock::now();
+  EXPECT_EQ(waits.wait_on(for_pipe(120ms), pipe.read).event, wait_event::timed_out);
+  EXPECT_GE(clock::now() - start, 120ms);
+  DWORD put = 0;
+  ASSERT_TRUE(WriteFile(pipe.write, "x", 1, &put, nullptr));
+  EXPECT_EQ(waits.wait_on(for_pipe(5s), pipe.read).event, wait_event::file_ready);
+  char byte = 0;
+  DWORD got = 0;
+  ASSERT_TRUE(ReadFile(pipe.read, &byte, 1, &got, nullptr));
+  CloseHandle(pipe.write);
+  pipe.write = nullptr;
+  EXPECT_EQ(waits.wait_on(for_pipe(5s), pipe.read).event, wait_event::file_ready);
+}
+
+class held_keys : public typed_keys {
+ public:
+  void take_typed() override {}
+  bool break_held() const override { return holds_break; }
+  bool gone() const override { return false; }
+  bool holds_break = false;
+};
+
+TEST(console_waiter, the_break_key_ends_a_transfer_and_nothing_else) {
+  pipe_ends pipe;
+  console_waiter waits;
+  held_keys keys;
+  waits.watch_keys(&keys);
+  EXPECT_EQ(waits.wait_on(for_pipe(30ms), pipe.read).event, wait_event::timed_out);
+  keys.holds_break = true;
+  EXPECT_EQ(waits.wait_on(for_pipe(5s), pipe.read).event, wait_event::break_typed);
+  EXPECT_EQ(waits.wait(wait_request::look_for_break()).event, wait_event::break_typed);
+  // A wait for a key alone is no transfer: the key is read as a key.
+  EXPECT_EQ(waits.wait(wait_request::for_keys(clock::now() + 30ms)).event, wait_event::timed_out);
+  waits.watch_keys(nullptr);
+}
+
+class told_resizes : public resize_listener {
+ public:
+  void terminal_resized() override { ++told; }
+  int told = 0;
+};
+
+TEST(console_waiter, a_resize_is_shown_and_reported_once) {
+  console_waiter waits;
+  told_resizes listener;
+  waits.tell_resizes(&listener);
+  waits.console_resized();
+  EXPECT_EQ(waits.wait(wait_request::for_keys(clock::now() + 5s)).event, wait_event::resized);
+  EXPECT_EQ(listener.told, 1);
+  EXPECT_EQ(waits.wait(wait_request::for_keys(clock::now() + 20ms)).event, wait_event::timed_out);
+  waits.console_resized();
+  EXPECT_TRUE(waits.take_resize());
+  EXPECT_FALSE(waits.take_resize());
+  EXPECT_EQ(listener.told, 1);
+  waits.tell_resizes(nullptr);
+}
+
+class counted_blinks : public blink_timer {
+ public:
+  std::optional<clock::time_point> next_blink() const override { return next; }
+  void blink_tick() override {
+    ++ticks;
+    next = clock::now() + 20ms;
+  }
+  std::optional<clock::time_point> next = clock::now() + 20ms;
+  int ticks = 0;
+};
+
+TEST(console_waiter, the_blink_turns_during_a_wait_without_ending_it) {
+  console_waiter waits;
+  counted_blinks blinks;
+  waits.keep_blinking(&blinks);
+  wait_request sleep;
+  sleep.deadline = clock::now() + 200ms;
+  EXPECT_EQ(waits.wait(sleep).event, wait_event::timed_out);
+  EXPECT_GE(clock::now(), *sleep.deadline);
+  EXPECT_GE(blinks.ticks, 4);
+  EXPECT_LE(blinks.ticks, 11);
+  // No blinking cells: no turns.
+  blinks.next.reset();
+  blinks.ticks = 0;
+  sleep.deadline = clock::now() + 60ms;
+  EXPECT_EQ(waits.wait(sleep).event, wait_event::timed_out);
+  EXPECT_EQ(blinks.ticks, 0);
+  waits.keep_blinking(nullptr);
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,135 @@
+// The Windows file layer on its own: drives and their current directories,
+// the names Windows keeps for devices, bytes kept as they are, the file search.
+#include "support/platform/windows/windows_files.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fakes/temp_folder.h"
+#include "unit/files/file_test_support.h"
+
+namespace tarvik {
+namespace {
+
+using testing::temp_folder;
+
+std::string drive_path(const std::filesystem::path& path) { return path.string(); }
+
+TEST(windows_files, drives_and_their_current_directories) {
+  temp_folder folder;
+  std::filesystem::create_directory(folder.path() / "Sub");
+  std::filesystem::current_path(folder.path() / "Sub");
+  windows_files files;
+  const std::string here = drive_path(std::filesystem::current_path());
+  const char drive = files.current_drive();
+  EXPECT_EQ(drive, here[0]);
+  EXPECT_TRUE(files.drive_exists(drive));
+  EXPECT_TRUE(files.drive_exists(static_cast<char>(drive - 'A' + 'a')));
+  EXPECT_EQ(files.current_directory(drive), here.substr(3));
+  // A drive with no current directory of its own is at its root; one that
+  // has one keeps it, whichever drive is current.
+  const DWORD drives = GetLogicalDrives();
+  for (char other = 'A'; other <= 'Z'; ++other) {
+    if (other == drive) continue;
+    const std::string name = std::string("=") + other + ":";
+    if (!(drives >> (other - 'A') & 1u)) {
+      EXPECT_FALSE(files.drive_exists(other)) << other;
+      continue;
+    }
+    SetEnvironmentVariableA(name.c_str(), nullptr);
+    EXPECT_EQ(files.current_directory(other), "") << other;
+    SetEnvironmentVariableA(name.c_str(), (std::string(1, other) + ":\\KEPT\\DIR").c_str());
+    EXPECT_EQ(files.current_directory(other), "KEPT\\DIR") << other;
+    SetEnvironmentVariableA(name.c_str(), nullptr);
+  }
+  EXPECT_EQ(files.current_drive(), drive);
+}
+
+class reserved_names : public file_test {};
+
+TEST_F(reserved_names, are_devices_that_are_not_there) {
+  const char* names[] = {"CON", "nul", "NUL.TXT", "aux.bas", "PRN", "COM1", "com9.txt",
+                         "LPT1", "LPT9.DAT", "SUB\\CON", "CON\\X.TXT", "CONOUT$"};
+  std::filesystem::create_directory(host_path("SUB"));
+  for (const char* name : names) {
+    for (file_mode mode : {file_mode::input, file_mode::output, file_mode::append}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(error_of([&] { open_file(name, 1, mode); }), error_number(run_time_error::device_unavailable));
+    }
+  }
+  EXPECT_EQ(host().open_handles(), 0u);
+  // Names that only look like them are files.
+  for (const char* name : {"CONS.TXT", "COM0", "LPT10.TXT", "NULL", "AUXX.BAS", "XCON"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(error_of([&] { open_file(name, 1, file_mode::output); }), 0);
+    close_files();
+  }
+  EXPECT_TRUE(exists("COM0"));
+}
+
+TEST(windows_files, bytes_stay_as_they_are) {
+  temp_folder folder;
+  std::filesystem::current_path(folder.path());
+  windows_files files;
+  const std::string path = drive_path(folder.path() / "BYTES.DAT");
+  const std::string bytes("A\r\nB\x1A\nC\r\r\n\x1A\0Z", 12);
+  ASSERT_EQ(files.create(path), host_failure::none);
+  host_handle handle = 0;
+  ASSERT_EQ(files.open(path, host_access::write, handle), host_failure::none);
+  std::size_t done = 0;
+  ASSERT_EQ(files.write(handle, bytes.data(), bytes.size(), done), host_failure::none);
+  EXPECT_EQ(done, bytes.size());
+  ASSERT_EQ(files.close(handle), host_failure::none);
+  EXPECT_EQ(folder.read("BYTES.DAT"), bytes);
+
+  ASSERT_EQ(files.open(path, host_access::read, handle), host_failure::none);
+  std::string back(64, '-');
+  ASSERT_EQ(files.read(handle, back.data(), back.size(), done), host_failure::none);
+  back.resize(done);
+  EXPECT_EQ(back, bytes);
+  std::uint64_t size = 0;
+  EXPECT_EQ(files.size(handle, size), host_failure::none);
+  EXPECT_EQ(size, bytes.size());
+  EXPECT_FALSE(files.is_character_device(handle));
+  EXPECT_EQ(files.close(handle), host_failure::none);
+  // An existing file is not created again, nor emptied.
+  EXPECT_NE(files.create(path), host_failure::none);
+  EXPECT_EQ(folder.read("BYTES.DAT"), bytes);
+}
+
+TEST(windows_files, a_folder_or_a_missing_path_is_no_file) {
+  temp_folder folder;
+  std::filesystem::create_directory(folder.path() / "DIR");
+  windows_files files;
+  host_handle handle = 0;
+  EXPECT_EQ(files.open(drive_path(folder.path() / "DIR"), host_access::read, handle), host_failure::access_denied);
+  EXPECT_EQ(files.open(drive_path(folder.path() / "NONE.TXT"), host_access::read, handle), host_failure::not_found);
+  EXPECT_EQ(files.open(drive_path(folder.path() / "NONE" / "A.TXT"), host_access::read, handle),
+            host_failure::path_not_found);
+  EXPECT_EQ(files.create(drive_path(folder.path() / "NONE" / "A.TXT")), host_failure::path_not_found);
+}
+
+TEST(windows_files, first_match_takes_only_ordinary_visible_files) {
+  temp_folder folder;
+  std::filesystem::create_directory(folder.path() / "DIR.TVK");
+  folder.write("HIDDEN.TVK", "x");
+  SetFileAttributesW((folder.path() / "HIDDEN.TVK").wstring().c_str(), FILE_ATTRIBUTE_HIDDEN);
+  folder.write("one.tvk", "x");
+  folder.write("NOTES.TXT", "x");
+  std::ofstream(folder.path() / std::filesystem::path(u8"\u00E9T\u00E9.BAS")) << "x";
+  windows_files files;
+  const std::string in = drive_path(folder.path()) + "\\";
+  EXPECT_EQ(files.first_match(in + "*.TVK"), "one.tvk");
+  EXPECT_EQ(files.first_match(in + "O?E.*"), "one.tvk");
+  EXPECT_EQ(files.first_match(in + "*.BAT"), "");
+  EXPECT_EQ(files.first_match(in + "\x82T\x82.*"), "\x82T\x82.BAS");
+  EXPECT_EQ(files.first_match(in + "NONE\\*.*"), "");
+  EXPECT_EQ(files.first_match(in + "H*.TVK"), "");
+}
+
+}  // namespace
+}  // namespace tarvik
