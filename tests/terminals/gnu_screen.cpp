@@ -1,6 +1,9 @@
 // GNU screen with a private socket folder and configuration: neither the
 // user's ~/.screenrc nor the system's /etc/screenrc (which sets a bell
-// message and a status line) changes what the window shows.
+// message and a status line) changes what the window shows. The window's
+// TERM is screen's own choice for the terminal it runs in
+// (screen.xterm-256color under the tests' xterm-256color): like every screen
+// entry but screen-bce, it has no background colour erase.
 #include <chrono>
 #include <fstream>
 #include <iterator>
