@@ -19,7 +19,7 @@ namespace {
 using namespace testing;
 
 TEST(dumb_terminal, plain_lines_without_escape_sequences) {
-  temporary_folder folder;
+  temp_folder folder;
   write_text_file(folder.path() / "run-tarvgen",
                   "#!/bin/sh\nTERM=dumb exec " + shell_quoted(TARVGEN_PATH) + "\n", true);
   terminal_session session{folder.path() / "run-tarvgen", folder.path()};

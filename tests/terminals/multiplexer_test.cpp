@@ -96,7 +96,7 @@ class in_a_multiplexer : public ::testing::TestWithParam<multiplexer_case> {
   }
   const emulator& screen() const { return session->screen(); }
 
-  temporary_folder folder;
+  temp_folder folder;
   std::unique_ptr<multiplexer> host;
   std::optional<terminal_session> session;
 };
