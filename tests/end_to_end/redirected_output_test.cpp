@@ -1,5 +1,6 @@
-// Typing at a terminal while the output goes to a pipe: lines come in the
-// terminal's own line mode, and Ctrl-C there is still the break key.
+// Typing at a terminal while the output goes to a pipe (a recorded session):
+// the line editor takes the keys on the terminal, the pipe gets the plain
+// transcript, and Ctrl-C there is still the break key.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -28,7 +29,8 @@ struct piped_run {
 };
 
 // Starts tarvgen with its input on a new terminal (its controlling one) and
-// its output on a pipe; types `before`, waits, then types `after`.
+// its output on a pipe; types `before`, waits, then types `after`. The
+// terminal's side is read and thrown away.
 piped_run run_typed(const std::filesystem::path& folder, std::string_view before, std::string_view after) {
   int master = -1;
   int slave = -1;
@@ -43,18 +45,30 @@ piped_run run_typed(const std::filesystem::path& folder, std::string_view before
     ::close(master);
     ::close(output[0]);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::setenv("TERM", "xterm-256color", 1);
     ::execl(TARVGEN_PATH, TARVGEN_PATH, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(slave);
+  char chunk[4096];
+  const auto drain_terminal = [&] {
+    pollfd fd{master, POLLIN, 0};
+    while (::poll(&fd, 1, 0) > 0 && ::read(master, chunk, sizeof chunk) > 0) {
+    }
+  };
   ::close(output[1]);
+  // Keys typed before the program took the terminal would be the line
+  // mode's: its first bytes there come after.
+  pollfd started{master, POLLIN, 0};
+  ::poll(&started, 1, 10000);
   [[maybe_unused]] ssize_t sent = ::write(master, before.data(), before.size());
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  drain_terminal();
   sent = ::write(master, after.data(), after.size());
   piped_run run;
-  char chunk[4096];
   pollfd fd{output[0], POLLIN, 0};
   while (::poll(&fd, 1, 10000) > 0) {
+    drain_terminal();
     const ssize_t n = ::read(output[0], chunk, sizeof chunk);
     if (n <= 0) break;
     run.output.append(chunk, static_cast<std::size_t>(n));
@@ -70,11 +84,12 @@ piped_run run_typed(const std::filesystem::path& folder, std::string_view before
 
 TEST(redirected_output, ctrl_c_typed_at_the_terminal_is_the_break_end) {
   temp_folder folder;
-  const piped_run run = run_typed(folder.path(), "OUT.BAS\ncls\nab", "\x03");
+  const piped_run run = run_typed(folder.path(), "OUT.BAS\rcls\rab", "\x03");
   EXPECT_EQ(run.status, 0);
-  // Plain text, no escape sequence, and no line end after "*Break*".
+  // Plain text, no escape sequence, and no line end after "*Break*"; the
+  // line broken off is shown before it, as on the screen.
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
-  const std::string tail = "Done\ncls\n*Break*";
+  const std::string tail = "Done\ncls\nab*Break*";
   ASSERT_GE(run.output.size(), tail.size()) << run.output;
   EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail);
   const auto file = read_file_bytes(folder.path() / "OUT.BAS");
@@ -84,7 +99,7 @@ TEST(redirected_output, ctrl_c_typed_at_the_terminal_is_the_break_end) {
 
 TEST(redirected_output, lines_typed_at_the_terminal_are_entered_lines) {
   temp_folder folder;
-  const piped_run run = run_typed(folder.path(), "OUT.BAS\n", "goto\n10\nsystem\n");
+  const piped_run run = run_typed(folder.path(), "OUT.BAS\r", "goto\r10\rsystem\r");
   EXPECT_EQ(run.status, 0);
   const auto file = read_file_bytes(folder.path() / "OUT.BAS");
   ASSERT_TRUE(file);

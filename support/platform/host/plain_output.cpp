@@ -1,7 +1,6 @@
 #include "support/platform/host/plain_output.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "support/platform/host/output_writes.h"
 
 namespace tarvik {
 
@@ -26,13 +25,7 @@ void plain_output::restore(const text_screen& screen) { present(screen); }
 
 // A reader that went away (a closed pipe) costs the output, never the files.
 void plain_output::flush() {
-  std::size_t sent = 0;
-  while (sent < pending_.size()) {
-    ssize_t n = ::write(fd_, pending_.data() + sent, pending_.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
+  if (!abandoned_ && write_whole(fd_, pending_, waits_) == output_result::abandoned) abandoned_ = true;
   pending_.clear();
 }
 
