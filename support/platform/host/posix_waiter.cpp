@@ -31,7 +31,13 @@ wait_outcome posix_waiter::wait(const wait_request& request) {
     // An output wait leaves stops for later: the display is the one writing.
     if (request.resizes && take_stop_request()) {
       if (listener_ != nullptr) listener_->terminal_leaving();
+      // Returns once continued, or at once where the kernel refuses the stop
+      // (no shell is left to continue the program): the terminal is taken
+      // back either way.
       stop_this_process();
+      take_continued();
+      if (listener_ != nullptr) listener_->terminal_back();
+      return {wait_event::resized};
     }
     if (request.resizes && take_continued()) {
       if (listener_ != nullptr) listener_->terminal_back();
