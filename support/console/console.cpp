@@ -146,6 +146,8 @@ void end_line() {
   the_display().line_ended();
 }
 
+void end_echoed_line() { advance_line(); }
+
 void print_text(std::string_view text, bool line_end) {
   console_state& console = the_console();
   const int column = console.screen.cursor_column;

@@ -70,6 +70,8 @@ void write_text(std::string_view text);
 void write_cells(std::string_view text);
 void echo_entered_line(std::string_view line);
 void end_line();
+// end_line on the screen alone: the Enter of a line the terminal echoed itself.
+void end_echoed_line();
 void print_text(std::string_view text, bool line_end);
 void print_number(float value, bool line_end);
 void play_notes(std::string_view notes);

@@ -27,7 +27,8 @@ void read_value(std::string_view prompt, bool add_question_mark, Convert convert
     write_text(prompt);
     if (add_question_mark) write_text("? ");
     std::string line = take_entered_line();
-    end_line();
+    if (the_keyboard().echoes_lines()) end_echoed_line();
+    else end_line();
     bool overflow = false;
     if (convert(line, overflow)) return;
     redo_from_start(overflow);
@@ -51,7 +52,8 @@ std::string take_entered_line() {
     raise_error(run_time_error::input_past_end_of_file);
   }
   if (line->size() > longest_entered_line) line->resize(longest_entered_line);
-  write_text(*line);
+  if (keys.echoes_lines()) write_cells(*line);
+  else write_text(*line);
   return *line;
 }
 

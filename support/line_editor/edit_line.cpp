@@ -104,6 +104,8 @@ const key_row& row_for(const key& k) {
   for (const key_row& row : editing_keys::rows) {
     if (is_key(k, row.pressed)) return row;
   }
+  // A glyph (a pasted heart is code 3) is typed as its character, never its control key.
+  if (k.kind == key_kind::glyph) return typed;
   return k.kind == key_kind::character ? typed : refused;
 }
 

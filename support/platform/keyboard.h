@@ -62,6 +62,9 @@ class keyboard {
   // next line (without its line end), or nothing when the input has ended.
   virtual bool delivers_lines() const { return false; }
   virtual std::optional<std::string> read_line() { return std::nullopt; }
+  // The terminal's own line mode showed each line and its Enter as they
+  // were typed: the display must not show them again.
+  virtual bool echoes_lines() const { return false; }
   // Why read_line gave nothing: the signal number that ended the wait, or 0
   // when the input simply ended.
   virtual int pending_signal() { return 0; }

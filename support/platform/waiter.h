@@ -38,6 +38,9 @@ struct wait_request {
   file_direction direction = file_direction::read;
   // None: no limit. Now (or earlier): look, and do not block.
   std::optional<clock::time_point> deadline;
+  // A resize ends the wait (the display told first). An output wait leaves
+  // it for later: the display is the one writing.
+  bool resizes = true;
 
   // The waits there are: for a key (until the Esc deadline), to see whether
   // one is there, for a file, and for a transfer or a look that the break
@@ -53,6 +56,12 @@ struct wait_request {
     wait_request request;
     request.file = handle;
     request.direction = direction;
+    return request;
+  }
+  // Until the output can take bytes again, or a signal ends the program.
+  static wait_request for_output(host_handle handle) {
+    wait_request request = for_file(handle, file_direction::write);
+    request.resizes = false;
     return request;
   }
   static wait_request for_transfer(host_handle handle, file_direction direction) {
@@ -84,10 +93,15 @@ class typed_keys {
 };
 
 // The display of the terminal: told when its size changed during a wait, so
-// that the screen is shown anew while no present() would come.
+// that the screen is shown anew while no present() would come, and of stops.
 class resize_listener {
  public:
   virtual void terminal_resized() = 0;
+  // A stop from outside (SIGTSTP): the terminal goes back to the shell's
+  // mode before the program stops.
+  virtual void terminal_leaving() {}
+  // Continued (SIGCONT): raw mode again, and the whole screen drawn anew.
+  virtual void terminal_back() {}
 
  protected:
   ~resize_listener() = default;
@@ -99,6 +113,9 @@ class waiter {
 
   // Blocks until one of the requested sources is ready, a signal arrives,
   // the terminal is resized (its listener told first) or the deadline passes.
+  // A stop from outside is carried out inside the wait: the listener puts
+  // the terminal back, the program stops, and once continued the listener
+  // takes it again and the wait reports a resize (the screen was redrawn).
   // A signal that arrived earlier is reported at once.
   virtual wait_outcome wait(const wait_request& request) = 0;
 

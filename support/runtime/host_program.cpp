@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "support/platform/host/signals.h"
 #include "support/platform/host/standard_error.h"
 #include "support/platform/host/system_clock.h"
+#include "support/platform/terminal/recorded_session_display.h"
+#include "support/platform/terminal/terminal_capabilities.h"
 #include "support/platform/terminal/terminal_display.h"
 #include "support/platform/terminal/terminal_keyboard.h"
 #include "support/platform/terminal/tty.h"
@@ -39,45 +42,103 @@ void fill_closed_standard_streams() {
   }
 }
 
+// The terminal of the keyboard, opened for writing the screen when the
+// standard output goes elsewhere; -1 when it cannot be.
+int open_keyboard_terminal_for_writing() {
+  const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+  if (flags >= 0 && (flags & O_ACCMODE) == O_RDWR) return ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  const char* name = ::ttyname(STDIN_FILENO);
+  return ::open(name != nullptr ? name : "/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+// Nothing is drawn on a terminal the program cannot take: it says why.
+int refuse_terminal(std::string_view module_name, int error) {
+  std::string text = std::string(module_name) + ": cannot take the terminal: " + std::strerror(error) +
+                     (error == EIO ? " (a job in the background?)" : "") + "\n";
+  [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+  return 1;
+}
+
 }  // namespace
 
 int run_on_host(std::string_view module_name, void (*body)()) {
   fill_closed_standard_streams();
   const bool stdin_is_console = ::isatty(STDIN_FILENO) == 1;
   const bool stdout_is_console = ::isatty(STDOUT_FILENO) == 1;
+  // Read once: what the terminal can do does not change during a run.
+  const terminal_capabilities capabilities = stdin_is_console || stdout_is_console
+                                                 ? terminal_capabilities_from_environment()
+                                                 : terminal_capabilities::none();
+  // A terminal that cannot place the cursor gets the plain text path, its
+  // keys in its own line mode.
+  const bool full_screen = capabilities.cursor_addressing;
+  // The keyboard's terminal shows the screen also when the output is
+  // recorded elsewhere.
+  const bool screen_on_keyboard = stdin_is_console && !stdout_is_console && full_screen;
 
   char folder[PATH_MAX];
   std::string start_folder = ::getcwd(folder, sizeof folder) ? folder : ".";
 
   install_signal_recording();
-  // The keyboard's terminal is waited on where the line editor reads it.
-  const bool terminal_keys = stdin_is_console && stdout_is_console;
+  const bool terminal_keys = stdin_is_console && (stdout_is_console || screen_on_keyboard) && full_screen;
   posix_waiter waits(terminal_keys ? STDIN_FILENO : -1);
   posix_files files(start_folder, &waits);
   system_clock clock;
+  int screen_fd = stdout_is_console ? STDOUT_FILENO : -1;
+  if (screen_on_keyboard) screen_fd = open_keyboard_terminal_for_writing();
   // The terminal outlives the devices that use it; its destructor puts the
   // mode back once more should anything above have been skipped.
   std::optional<tty> terminal;
-  std::unique_ptr<display> screen_out;
+  std::unique_ptr<terminal_display> terminal_screen;
+  std::unique_ptr<display> transcript;
+  std::unique_ptr<display> recorded;
   std::unique_ptr<keyboard> keys;
-  if (stdout_is_console) {
+  display* screen_out = nullptr;
+  if (full_screen && screen_fd >= 0) {
     // Raw mode on the output too: the renderer's bytes must go out unchanged.
-    terminal.emplace(STDIN_FILENO, STDOUT_FILENO);
-    terminal->enter_raw_mode();
-    screen_out = std::make_unique<terminal_display>(*terminal, waits);
-    if (stdin_is_console) keys = std::make_unique<terminal_keyboard>(*terminal, waits);
+    terminal.emplace(STDIN_FILENO, screen_fd);
+    terminal->wait_with(&waits);
+    if (!terminal->enter_raw_mode()) {
+      const int error = errno;
+      terminal.reset();
+      if (screen_fd != STDOUT_FILENO) ::close(screen_fd);
+      restore_signal_handling();
+      return refuse_terminal(module_name, error);
+    }
+    terminal_screen = std::make_unique<terminal_display>(*terminal, waits, capabilities);
+    screen_out = terminal_screen.get();
+    if (terminal_keys) {
+      auto terminal_keys_in = std::make_unique<terminal_keyboard>(*terminal, waits);
+      terminal_keys_in->negotiate_protocol();
+      terminal_keys_in->hold_keys_while_too_small(terminal_screen.get());
+      keys = std::move(terminal_keys_in);
+    }
+    if (screen_on_keyboard) {
+      transcript = std::make_unique<plain_output>(STDOUT_FILENO, &waits);
+      recorded = std::make_unique<recorded_session_display>(*terminal_screen, *transcript);
+      screen_out = recorded.get();
+    }
   } else {
-    screen_out = std::make_unique<plain_output>(STDOUT_FILENO);
+    if (screen_fd >= 0 && screen_fd != STDOUT_FILENO) ::close(screen_fd);
+    transcript = std::make_unique<plain_output>(STDOUT_FILENO, &waits);
+    screen_out = transcript.get();
   }
-  // Lines from a file or pipe; also from a terminal whose output goes
-  // elsewhere, in the terminal's own line mode, which echoes what is typed.
-  if (!keys) keys = std::make_unique<line_input>(STDIN_FILENO, waits);
+  // Lines from a file or pipe; also from a terminal in its own line mode,
+  // which echoes what is typed.
+  if (!keys) keys = std::make_unique<line_input>(STDIN_FILENO, waits, stdin_is_console && stdout_is_console);
 
   program_devices devices{*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits};
   if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;
+  // A recorded session has no key wait: the output is not the terminal.
   const int status = run_program(module_name, devices, body);
-  screen_out.reset();
+  // Nothing typed into the program reaches the shell after it.
+  if (stdin_is_console) keys->discard_typed_ahead();
+  recorded.reset();
+  transcript.reset();
+  terminal_screen.reset();
   keys.reset();
+  terminal.reset();
+  if (screen_fd >= 0 && screen_fd != STDOUT_FILENO) ::close(screen_fd);
   restore_signal_handling();
   return status;
 }

@@ -105,6 +105,16 @@ bool terminal_session::pump(std::chrono::milliseconds wait) {
   const std::string_view chunk(bytes, static_cast<std::size_t>(count));
   output_.append(chunk);
   screen_.feed(chunk);
+  if (kitty_) {
+    // Each query is answered once; the answer goes before the device
+    // attributes that follow the query.
+    const std::string_view query = "\x1b[?u";
+    std::size_t queries = 0;
+    for (std::size_t at = output_.find(query); at != std::string::npos; at = output_.find(query, at + 1)) {
+      ++queries;
+    }
+    for (; kitty_queries_answered_ < queries; ++kitty_queries_answered_) write_all(master_, "\x1b[?0u");
+  }
   if (const std::string replies = screen_.take_replies(); !replies.empty()) {
     write_all(master_, replies);
   }
@@ -220,6 +230,20 @@ termios terminal_session::modes() const {
   termios now{};
   if (::tcgetattr(slave_, &now) != 0) fail("tcgetattr");
   return now;
+}
+
+std::string terminal_session::take_unread_input() {
+  termios now = modes();
+  termios reading = now;
+  reading.c_lflag &= ~ICANON;
+  reading.c_cc[VMIN] = 0;
+  reading.c_cc[VTIME] = 0;
+  ::tcsetattr(slave_, TCSANOW, &reading);
+  std::string unread;
+  char bytes[256];
+  for (ssize_t count; (count = ::read(slave_, bytes, sizeof bytes)) > 0;) unread.append(bytes, static_cast<std::size_t>(count));
+  ::tcsetattr(slave_, TCSANOW, &now);
+  return unread;
 }
 
 bool same_modes(const termios& a, const termios& b) {

@@ -62,6 +62,14 @@ class terminal_session {
   // Every byte the program wrote to the terminal.
   const std::string& output() const { return output_; }
 
+  // From now on the terminal answers the kitty keyboard protocol's query
+  // (CSI ? u) with "CSI ? 0 u", before its device attributes, as kitty does.
+  void act_as_kitty_terminal() { kitty_ = true; }
+  // Bytes written to the terminal by someone else (a shell's message).
+  void others_write(std::string_view bytes) { screen_.feed(bytes); }
+  // What was typed and is still unread in the terminal, taken out of it.
+  std::string take_unread_input();
+
   // Changes the terminal's size; the program gets SIGWINCH.
   void resize(int rows, int columns);
   void send_signal(int number);
@@ -87,6 +95,8 @@ class terminal_session {
   std::optional<exit_result> result_;
   termios initial_modes_{};
   std::string output_;
+  bool kitty_ = false;
+  std::size_t kitty_queries_answered_ = 0;
   std::chrono::steady_clock::time_point last_activity_;
 };
 

@@ -1,5 +1,6 @@
-// Typing at a terminal while the output goes to a pipe: lines come in the
-// terminal's own line mode, and Ctrl-C there is still the break key.
+// Typing at a terminal while the output goes to a pipe (a recorded session):
+// the line editor takes the keys on the terminal, the pipe gets the plain
+// transcript, and Ctrl-C there is still the break key.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -30,7 +31,7 @@ struct piped_run {
 
 // Starts tarvgen with its input on a new terminal (its controlling one) and
 // its output and its standard error on pipes; types `before`, waits, then
-// types `after`.
+// types `after`. The terminal's side is read and thrown away.
 piped_run run_typed(const std::filesystem::path& folder, std::string_view before, std::string_view after) {
   int master = -1;
   int slave = -1;
@@ -50,25 +51,42 @@ piped_run run_typed(const std::filesystem::path& folder, std::string_view before
     ::close(master);
     ::close(output[0]);
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::setenv("TERM", "xterm-256color", 1);
     ::execl(TARVGEN_PATH, TARVGEN_PATH, static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(slave);
+  char chunk[4096];
+  const auto drain_terminal = [&] {
+    pollfd fd{master, POLLIN, 0};
+    while (::poll(&fd, 1, 0) > 0 && ::read(master, chunk, sizeof chunk) > 0) {
+    }
+  };
   ::close(output[1]);
   ::close(errors[1]);
+  // Keys typed before the program took the terminal would be the line
+  // mode's: its first bytes there come after.
+  pollfd started{master, POLLIN, 0};
+  ::poll(&started, 1, 10000);
   [[maybe_unused]] ssize_t sent = ::write(master, before.data(), before.size());
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  drain_terminal();
   sent = ::write(master, after.data(), after.size());
   piped_run run;
-  char chunk[4096];
   pollfd fd{output[0], POLLIN, 0};
   while (::poll(&fd, 1, 10000) > 0) {
+    drain_terminal();
     const ssize_t n = ::read(output[0], chunk, sizeof chunk);
     if (n <= 0) break;
     run.output.append(chunk, static_cast<std::size_t>(n));
   }
+  // A program that never ends must fail the test, not hang it.
+  pollfd error_fd{errors[0], POLLIN, 0};
   ssize_t n;
-  while ((n = ::read(errors[0], chunk, sizeof chunk)) > 0) run.errors.append(chunk, static_cast<std::size_t>(n));
+  while (::poll(&error_fd, 1, 10000) > 0 && (n = ::read(errors[0], chunk, sizeof chunk)) > 0) {
+    run.errors.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::kill(child, SIGKILL);
   ::close(errors[0]);
   int status = 0;
   if (::waitpid(child, &status, 0) == child) {
@@ -81,11 +99,12 @@ piped_run run_typed(const std::filesystem::path& folder, std::string_view before
 
 TEST(redirected_output, ctrl_c_typed_at_the_terminal_is_the_break_end) {
   temp_folder folder;
-  const piped_run run = run_typed(folder.path(), "OUT.BAS\ncls\nab", "\x03");
+  const piped_run run = run_typed(folder.path(), "OUT.BAS\rcls\rab", "\x03");
   EXPECT_EQ(run.status, 0);
-  // Plain text, no escape sequence, and no line end after "*Break*".
+  // Plain text, no escape sequence, and no line end after "*Break*"; the
+  // line broken off is shown before it, as on the screen.
   EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
-  const std::string tail = "Done\ncls\n*Break*";
+  const std::string tail = "Done\ncls\nab*Break*";
   ASSERT_GE(run.output.size(), tail.size()) << run.output;
   EXPECT_EQ(run.output.substr(run.output.size() - tail.size()), tail);
   const auto file = read_file_bytes(folder.path() / "OUT.BAS");
@@ -95,7 +114,7 @@ TEST(redirected_output, ctrl_c_typed_at_the_terminal_is_the_break_end) {
 
 TEST(redirected_output, lines_typed_at_the_terminal_are_entered_lines) {
   temp_folder folder;
-  const piped_run run = run_typed(folder.path(), "OUT.BAS\n", "goto\n10\nsystem\n");
+  const piped_run run = run_typed(folder.path(), "OUT.BAS\r", "goto\r10\rsystem\r");
   EXPECT_EQ(run.status, 0);
   const auto file = read_file_bytes(folder.path() / "OUT.BAS");
   ASSERT_TRUE(file);
@@ -112,14 +131,14 @@ TEST(redirected_output, only_an_error_end_writes_a_line_to_the_standard_error) {
     const char* errors;
   };
   const end_case cases[] = {
-      {"error end", "include\nNOSUCH.TXT\n", 255, "tarvgen: File not found (error 53)\n"},
+      {"error end", "include\rNOSUCH.TXT\r", 255, "tarvgen: File not found (error 53)\n"},
       {"break end", "ab\x03", 0, ""},
-      {"normal end", "system\n", 0, ""},
+      {"normal end", "system\r", 0, ""},
   };
   for (const end_case& row : cases) {
     SCOPED_TRACE(row.name);
     temp_folder folder;
-    const piped_run run = run_typed(folder.path(), "OUT.BAS\ncls\n", row.after);
+    const piped_run run = run_typed(folder.path(), "OUT.BAS\rcls\r", row.after);
     EXPECT_EQ(run.status, row.status) << run.output;
     EXPECT_EQ(run.errors, row.errors);
   }

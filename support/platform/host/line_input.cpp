@@ -79,6 +79,13 @@ key line_input::read_key() {
 
 bool line_input::key_waiting() { return buffer_.find('\n', next_) != std::string::npos; }
 
+void line_input::discard_typed_ahead() {
+  if (!terminal_line_mode_) return;  // a script's lines are its own
+  buffer_.clear();
+  next_ = 0;
+  discard_stream_input(fd_);
+}
+
 int line_input::pending_signal() { return waits_.ending_signal(); }
 
 }  // namespace tarvik

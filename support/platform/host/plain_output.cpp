@@ -1,6 +1,6 @@
 #include "support/platform/host/plain_output.h"
 
-#include "support/platform/host/standard_streams.h"
+#include "support/platform/host/output_writes.h"
 
 #include "support/platform/cp437.h"
 
@@ -29,7 +29,7 @@ void plain_output::restore(const text_screen& screen) { present(screen); }
 
 // A reader that went away (a closed pipe) costs the output, never the files.
 void plain_output::flush() {
-  if (!pending_.empty()) write_stream(fd_, pending_.data(), pending_.size());
+  if (!abandoned_ && write_whole(fd_, pending_, waits_) == output_result::abandoned) abandoned_ = true;
   pending_.clear();
 }
 

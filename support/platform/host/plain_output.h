@@ -5,12 +5,15 @@
 #include <string>
 
 #include "support/platform/text_screen.h"
+#include "support/platform/waiter.h"
 
 namespace tarvik {
 
 class plain_output : public display {
  public:
-  explicit plain_output(int fd) : fd_(fd) {}
+  // Output that stops being taken (a pipe nobody reads) waits through
+  // `waits`, so that an ending signal still ends the program.
+  explicit plain_output(int fd, waiter* waits = nullptr) : fd_(fd), waits_(waits) {}
   ~plain_output() override { flush(); }
 
   void text_written(std::string_view text) override;
@@ -21,6 +24,8 @@ class plain_output : public display {
  private:
   void flush();
   int fd_;
+  waiter* waits_;
+  bool abandoned_ = false;  // a signal ended the program while the output was stuck
   std::string pending_;
 };
 

@@ -1,6 +1,7 @@
 #include "support/platform/host/standard_streams.h"
 
 #include <cerrno>
+#include <termios.h>
 #include <unistd.h>
 
 namespace tarvik {
@@ -12,15 +13,7 @@ stream_read read_stream(int stream, char* bytes, std::size_t count) {
   return {static_cast<std::size_t>(n), false};
 }
 
-bool write_stream(int stream, const char* bytes, std::size_t count) {
-  std::size_t sent = 0;
-  while (sent < count) {
-    const ssize_t n = ::write(stream, bytes + sent, count - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+// Keys typed at a terminal in its own line mode and not yet read.
+void discard_stream_input(int stream) { ::tcflush(stream, TCIFLUSH); }
 
 }  // namespace tarvik

@@ -28,7 +28,22 @@ bool posix_waiter::take_resize() { return tarvik::take_resize(); }
 wait_outcome posix_waiter::wait(const wait_request& request) {
   for (;;) {
     if (const int number = recorded_signal(); number != 0) return {wait_event::signal, number};
-    if (tarvik::take_resize()) {
+    // An output wait leaves stops for later: the display is the one writing.
+    if (request.resizes && take_stop_request()) {
+      if (listener_ != nullptr) listener_->terminal_leaving();
+      // Returns once continued, or at once where the kernel refuses the stop
+      // (no shell is left to continue the program): the terminal is taken
+      // back either way.
+      stop_this_process();
+      take_continued();
+      if (listener_ != nullptr) listener_->terminal_back();
+      return {wait_event::resized};
+    }
+    if (request.resizes && take_continued()) {
+      if (listener_ != nullptr) listener_->terminal_back();
+      return {wait_event::resized};
+    }
+    if (request.resizes && tarvik::take_resize()) {
       if (listener_ != nullptr) listener_->terminal_resized();
       return {wait_event::resized};
     }

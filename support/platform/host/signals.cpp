@@ -11,14 +11,22 @@ namespace {
 
 volatile std::sig_atomic_t ending_signal = 0;
 volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t stop_requested = 0;
+volatile std::sig_atomic_t continued = 0;
+bool stops_handled = false;
 int wake_pipe[2] = {-1, -1};
-struct sigaction old_hup, old_term, old_interrupt, old_quit, old_winch, old_pipe, old_file_size;
+struct sigaction old_hup, old_term, old_interrupt, old_quit, old_winch, old_pipe, old_file_size,
+    old_stop, old_continue;
 bool installed = false;
 
 extern "C" void record_signal(int number) {
   const int saved_errno = errno;
   if (number == SIGWINCH) {
     resized = 1;
+  } else if (number == SIGTSTP) {
+    stop_requested = 1;
+  } else if (number == SIGCONT) {
+    continued = 1;
   } else if (ending_signal == 0) {
     ending_signal = number;
   }
@@ -53,6 +61,12 @@ void install_signal_recording() {
   record_unless_ignored(SIGQUIT, action, old_quit);
   // A resize only redraws; it is recorded whatever it was at start.
   sigaction(SIGWINCH, &action, &old_winch);
+  // A stop from outside waits until the terminal is put back; a shell
+  // without job control that ignores it keeps it ignored.
+  sigaction(SIGTSTP, nullptr, &old_stop);
+  stops_handled = old_stop.sa_handler != SIG_IGN;
+  if (stops_handled) sigaction(SIGTSTP, &action, nullptr);
+  sigaction(SIGCONT, &action, &old_continue);
   // A reader that went away, or a file-size limit, is a failed write to
   // report (the plain output drops it; a file gets "Disk full"), not a death.
   struct sigaction ignore {};
@@ -70,6 +84,8 @@ void restore_signal_handling() {
   sigaction(SIGINT, &old_interrupt, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
   sigaction(SIGWINCH, &old_winch, nullptr);
+  sigaction(SIGTSTP, &old_stop, nullptr);
+  sigaction(SIGCONT, &old_continue, nullptr);
   sigaction(SIGPIPE, &old_pipe, nullptr);
   sigaction(SIGXFSZ, &old_file_size, nullptr);
   installed = false;
@@ -81,6 +97,29 @@ bool take_resize() {
   if (!resized) return false;
   resized = 0;
   return true;
+}
+
+bool take_stop_request() {
+  if (!stop_requested) return false;
+  stop_requested = 0;
+  return true;
+}
+
+bool take_continued() {
+  if (!continued) return false;
+  continued = 0;
+  return true;
+}
+
+void stop_this_process() {
+  // Stopped by SIGTSTP itself, so that the shell says "Stopped" as for Ctrl-Z.
+  struct sigaction stop_default {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &stop_default, &ours);
+  ::raise(SIGTSTP);  // returns once continued
+  if (stops_handled) sigaction(SIGTSTP, &ours, nullptr);
 }
 
 int signal_wake_fd() { return wake_pipe[0]; }

@@ -1,5 +1,5 @@
 #pragma once
-// SIGHUP, SIGTERM, SIGINT, SIGQUIT and SIGWINCH are only recorded by their
+// SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP and SIGCONT are only recorded by their
 // handlers; the program acts on them where it waits, and a self-pipe wakes a
 // blocked poll() (posix_waiter.h). Of the four that end the program, one
 // ignored at start stays ignored, as under nohup. SIGPIPE and SIGXFSZ are
@@ -16,6 +16,12 @@ void restore_signal_handling();
 int recorded_signal();
 // Whether the terminal was resized since the last call.
 bool take_resize();
+// A stop from outside (SIGTSTP) arrived since the last call.
+bool take_stop_request();
+// The program was continued (SIGCONT) since the last call.
+bool take_continued();
+// Stops the program as SIGTSTP's own action does; returns once continued.
+void stop_this_process();
 // Readable after any recorded signal; drain it with drain_signal_wake().
 int signal_wake_fd();
 void drain_signal_wake();

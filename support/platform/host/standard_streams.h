@@ -15,8 +15,7 @@ struct stream_read {
 // Reads what is there, up to `count` bytes; called when the waiter said the
 // stream is ready, so it does not block for long.
 stream_read read_stream(int stream, char* bytes, std::size_t count);
-// Writes all of `bytes`, going on after interruptions; false when the
-// stream refuses them (a reader that went away).
-bool write_stream(int stream, const char* bytes, std::size_t count);
+// Drops what was typed at a terminal (or console) and not yet read.
+void discard_stream_input(int stream);
 
 }  // namespace tarvik

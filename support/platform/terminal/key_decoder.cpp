@@ -338,6 +338,9 @@ void key_decoder::take(std::uint8_t byte) {
         state_ = state::csi;
       } else if (byte == 'O') {
         state_ = state::ss3;
+      } else if (!escape_prefix_is_alt_) {
+        emit(key::character(escape_byte));
+        take(byte);
       } else if (byte == escape_byte) {
         state_ = state::escape_escape;
       } else if (byte < 0x80) {
@@ -449,6 +452,14 @@ void key_decoder::finish_sequence(char final_byte) {
 // CSI ? ... u and CSI ? ... c: an answer, no key. An Esc key just before it
 // (ESC ESC [ ? ...) stays a key.
 bool key_decoder::finish_reply(char final_byte) {
+  if (parameters_.starts_with('>') && final_byte == 'm') {
+    const auto numbers = split_parameters(std::string_view(parameters_).substr(1));
+    if (too_long_ || !numbers || numbers->size() != 2 || (*numbers)[0] != 4) return false;
+    if (alt_) ready_.push_back(key::character(escape_byte));
+    replies_.push_back({terminal_reply::kind::other_keys_mode, static_cast<int>(std::max(0L, (*numbers)[1]))});
+    back_to_ground();
+    return true;
+  }
   if (!parameters_.starts_with('?') || (final_byte != 'u' && final_byte != 'c')) return false;
   const auto numbers = split_parameters(std::string_view(parameters_).substr(1));
   std::optional<terminal_reply> reply;
@@ -523,8 +534,14 @@ void key_decoder::settle() {
     case state::ss3:
       // ESC [ or ESC O with nothing after it was Alt with that character.
       if (parameters_.empty() && !too_long_ && !alt_) {
+        const char second = state_ == state::csi ? '[' : 'O';
+        if (!escape_prefix_is_alt_) {
+          emit(key::character(escape_byte));
+          emit_character(static_cast<std::uint8_t>(second));
+          return;
+        }
         alt_ = true;
-        emit_character(state_ == state::csi ? '[' : 'O');
+        emit_character(static_cast<std::uint8_t>(second));
       } else {
         emit(other_key);
       }

@@ -16,7 +16,8 @@
 // like a sequence becomes one `other` key, never stray characters.
 //
 // The terminal's answers to the start-up queries (the kitty protocol's
-// "CSI ? flags u" and the primary device attributes "CSI ? ... c") are no
+// "CSI ? flags u", xterm's modifyOtherKeys "CSI > 4 ; value m" and the
+// primary device attributes "CSI ? ... c") are no
 // keys: they are kept apart, for take_reply().
 #include <chrono>
 #include <cstdint>
@@ -34,6 +35,9 @@ struct terminal_reply {
   enum class kind : std::uint8_t {
     keyboard_flags,     // CSI ? flags u: the kitty protocol is there, `flags` in force
     device_attributes,  // CSI ? ... c: the answer every terminal gives, last
+    // CSI > 4 ; value m: xterm's modifyOtherKeys is there, `flags` its value
+    // (2: keys with modifiers come as CSI 27 ; m ; code ~, Alt among them)
+    other_keys_mode,
   };
   kind what;
   int flags = 0;
@@ -73,6 +77,12 @@ class key_decoder {
   // at once, to what is held too.
   void set_escape_timeout(std::chrono::milliseconds timeout) { escape_timeout_ = timeout; }
 
+  // Whether an Esc that a character follows within the deadline is Alt with
+  // that character, as legacy terminals send Alt. Where the terminal sends
+  // Alt in a form of its own (the kitty protocol, modifyOtherKeys), Esc then
+  // a letter typed at once is Esc, then the letter: no key is lost.
+  void set_escape_prefix_is_alt(bool is_alt) { escape_prefix_is_alt_ = is_alt; }
+
   // Forgets everything held (keys typed ahead are being discarded).
   void reset();
 
@@ -101,6 +111,7 @@ class key_decoder {
   void back_to_ground();
 
   std::chrono::milliseconds escape_timeout_;
+  bool escape_prefix_is_alt_ = true;
   std::deque<key> ready_;
   std::deque<terminal_reply> replies_;
   clock::time_point last_byte_{};

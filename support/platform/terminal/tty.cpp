@@ -1,15 +1,32 @@
 #include "support/platform/terminal/tty.h"
 
 #include <cerrno>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "support/platform/host/output_writes.h"
+
 namespace tarvik {
+namespace {
+
+int set_mode(int fd, int when, const termios& mode) {
+  int result;
+  do {
+    result = ::tcsetattr(fd, when, &mode);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+}  // namespace
+
 bool tty::enter_raw_mode() {
   if (mode_fd_ >= 0) return true;
   int fd = ::isatty(input_fd_) ? input_fd_ : ::isatty(output_fd_) ? output_fd_ : -1;
-  if (fd < 0 || ::tcgetattr(fd, &saved_) != 0) return false;
+  if (fd < 0) {
+    errno = ENOTTY;
+    return false;
+  }
+  if (::tcgetattr(fd, &saved_) != 0) return false;
 
   termios raw = saved_;
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
@@ -22,22 +39,50 @@ bool tty::enter_raw_mode() {
   if (fd != input_fd_) raw.c_lflag |= saved_.c_lflag & ISIG;
   // The line speed, parity and character size stay as they are: a terminal
   // emulator ignores them, and a serial line needs its own.
-  int result;
-  do {
-    result = ::tcsetattr(fd, TCSADRAIN, &raw);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) return false;
+  if (set_mode(fd, TCSADRAIN, raw) != 0) return false;
+  // A job in the background whose SIGTTOU is ignored may set the mode of a
+  // terminal the shell is using: that terminal is not the program's.
+  const pid_t foreground = ::tcgetpgrp(fd);
+  if (foreground >= 0 && foreground != ::getpgrp()) {
+    set_mode(fd, TCSANOW, saved_);
+    errno = EIO;
+    return false;
+  }
+  raw_ = raw;
+  saved_known_ = true;
   mode_fd_ = fd;
   return true;
 }
 
+void tty::add_keyboard_mode(std::string_view on, std::string_view off) {
+  modes_on_ += on;
+  modes_off_.insert(0, off);  // the last switched on is switched off first
+}
+
 void tty::restore_mode() {
   if (mode_fd_ < 0) return;
-  int result;
-  do {
-    result = ::tcsetattr(mode_fd_, TCSADRAIN, &saved_);
-  } while (result != 0 && errno == EINTR);
+  if (!modes_off_.empty()) write_all(modes_off_);
+  // Draining waits for a reader that may never come back.
+  if (output_abandoned_ || gone_) {
+    if (mode_fd_ == input_fd_) ::tcflush(mode_fd_, TCIFLUSH);
+    set_mode(mode_fd_, TCSANOW, saved_);
+  } else {
+    set_mode(mode_fd_, mode_fd_ == input_fd_ ? TCSAFLUSH : TCSADRAIN, saved_);
+  }
   mode_fd_ = -1;
+}
+
+bool tty::take_back_after_stop() {
+  if (!saved_known_ || gone_) return false;
+  const int fd = ::isatty(input_fd_) ? input_fd_ : output_fd_;
+  // The shell may have changed the mode while the program was stopped; the
+  // one found at the start is put back at the end.
+  if (mode_fd_ < 0 && ::tcgetattr(fd, &saved_) != 0) return false;
+  if (set_mode(fd, TCSADRAIN, raw_) != 0) return false;
+  const bool was_raw = mode_fd_ >= 0;
+  mode_fd_ = fd;
+  if (!was_raw && !modes_on_.empty()) write_all(modes_on_);
+  return true;
 }
 
 std::optional<terminal_size> tty::size() const {
@@ -63,18 +108,11 @@ std::size_t tty::read_some(char* buffer, std::size_t capacity) {
 }
 
 void tty::write_all(std::string_view bytes) {
-  while (!bytes.empty() && !gone_) {
-    const ssize_t count = ::write(output_fd_, bytes.data(), bytes.size());
-    if (count > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(count));
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd fd{output_fd_, POLLOUT, 0};
-      ::poll(&fd, 1, 1000);
-    } else {
-      gone_ = true;
-    }
+  if (gone_ || output_abandoned_ || bytes.empty()) return;
+  switch (write_whole(output_fd_, bytes, waits_)) {
+    case output_result::written: return;
+    case output_result::failed: gone_ = true; return;
+    case output_result::abandoned: output_abandoned_ = true; return;
   }
 }
 

@@ -3,10 +3,13 @@
 // frame. Waiting for its bytes is the waiter's (support/platform/waiter.h).
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <termios.h>
 
 namespace tarvik {
+
+class waiter;
 
 struct terminal_size {
   int columns = 0;
@@ -21,16 +24,34 @@ class tty {
   tty(const tty&) = delete;
   tty& operator=(const tty&) = delete;
 
+  // Output that the terminal stops taking waits through `waits` (nullptr:
+  // blocks), so that an ending signal gives it up instead of hanging.
+  void wait_with(waiter* waits) { waits_ = waits; }
+
   // Raw mode on the input terminal (or on the output terminal when the input
   // is not one): no echo, no line editing, no signal keys (Ctrl-C, Ctrl-Z,
   // Ctrl-\ arrive as bytes), no flow control (Ctrl-S, Ctrl-Q too), no CR-to-LF,
   // and no output processing (the renderer's bytes go out unchanged, so a LF
   // is a LF). On the output terminal alone the signal keys stay as they were.
-  // The exact former mode is kept. False when neither is a terminal.
+  // The exact former mode is kept. False when neither is a terminal or the
+  // terminal refuses (a background job whose shell has gone): errno tells why.
   bool enter_raw_mode();
-  // Puts back the mode found by enter_raw_mode, once; waits for the output to
-  // drain first so that the last frame is shown in raw mode.
+  // Puts back the mode found by enter_raw_mode, once: the keyboard modes
+  // switched off first, the keys typed and not yet read dropped (none reaches
+  // the shell), and the output drained so that the last frame is shown in
+  // raw mode (not waited for when the output stopped taking bytes).
   void restore_mode();
+  bool in_raw_mode() const { return mode_fd_ >= 0; }
+
+  // A keyboard mode the program switched on (the kitty protocol's push,
+  // modifyOtherKeys): `off` is sent before every restore, `on` again when
+  // raw mode is taken again after a stop.
+  void add_keyboard_mode(std::string_view on, std::string_view off);
+
+  // A stop from outside: the mode put back as at an end. Then, continued,
+  // raw mode and the keyboard modes again; false when the terminal refuses.
+  void leave_for_stop() { restore_mode(); }
+  bool take_back_after_stop();
 
   // The size of the output terminal; nothing when it cannot tell.
   std::optional<terminal_size> size() const;
@@ -40,9 +61,9 @@ class tty {
   std::size_t read_some(char* buffer, std::size_t capacity);
   bool gone() const { return gone_; }
 
-  // Writes all of `bytes`, in one write() unless the kernel takes less.
-  // A terminal that went away drops the output silently: its loss ends the
-  // program through the keyboard.
+  // Writes all of `bytes`. A terminal that went away drops the output
+  // silently: its loss ends the program through the keyboard. One that
+  // stopped taking bytes when a signal ends the program drops the rest.
   void write_all(std::string_view bytes);
 
   // Drops what was typed and not yet read.
@@ -51,9 +72,15 @@ class tty {
  private:
   int input_fd_;
   int output_fd_;
+  waiter* waits_ = nullptr;
   int mode_fd_ = -1;  // the terminal whose mode was changed
   termios saved_{};
+  termios raw_{};
+  bool saved_known_ = false;
   bool gone_ = false;
+  bool output_abandoned_ = false;
+  std::string modes_on_;
+  std::string modes_off_;
 };
 
 }  // namespace tarvik

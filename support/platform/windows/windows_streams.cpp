@@ -2,6 +2,8 @@
 // descriptors would bring its text mode back in.
 #include "support/platform/host/standard_streams.h"
 
+#include "support/platform/host/output_writes.h"
+
 #include <windows.h>
 
 namespace tarvik {
@@ -34,19 +36,27 @@ stream_read read_stream(int stream, char* bytes, std::size_t count) {
   return {got, false};
 }
 
-bool write_stream(int stream, const char* bytes, std::size_t count) {
-  std::size_t sent = 0;
-  while (sent < count) {
-    const std::size_t left = count - sent;
+// WriteFile blocks until the output takes the bytes; the control handler's
+// ends cut it short, so no wait of the waiter's is needed.
+output_result write_whole(int stream, std::string_view bytes, waiter*) {
+  while (!bytes.empty()) {
+    const std::size_t left = bytes.size();
     DWORD put = 0;
-    if (!WriteFile(handle_of(stream), bytes + sent,
+    if (!WriteFile(handle_of(stream), bytes.data(),
                    static_cast<DWORD>(left < largest_transfer ? left : largest_transfer), &put, nullptr) ||
         put == 0) {
-      return false;
+      return output_result::failed;
     }
-    sent += put;
+    bytes.remove_prefix(put);
   }
-  return true;
+  return output_result::written;
+}
+
+// A console's typed-ahead keys; a pipe or file keeps its lines.
+void discard_stream_input(int stream) {
+  HANDLE handle = handle_of(stream);
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) FlushConsoleInputBuffer(handle);
 }
 
 }  // namespace tarvik

@@ -136,6 +136,8 @@ const std::vector<decoding_case> decoding_cases = {
     {"xterm's long device attributes", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", {}, {device_attributes}},
     {"an Esc key just before an answer", "\x1b\x1b[?0u", {ch(27)}, {keyboard_flags(0)}},
     {"look-alikes of answers are keys", "\x1b[?1;2u\x1b[?u\x1b[?1x", {other, other, other}},
+    {"xterm's modifyOtherKeys answer", "a\x1b[>4;2m\x1b[>4;0m\x1b[>1;2m", {ch('a'), other},
+     {{reply::kind::other_keys_mode, 2}, {reply::kind::other_keys_mode, 0}}},
 };
 
 TEST(key_decoder, decodes_the_forms_terminals_send) {
@@ -298,6 +300,29 @@ TEST(key_decoder, esc_bracket_or_esc_o_alone_is_alt_with_that_character) {
   EXPECT_EQ(decode("\x1b\x1b"), std::vector<key>{alt(27)});
   EXPECT_EQ(decode("\x1b[1;"), std::vector<key>{other});
   EXPECT_EQ(decode("\xE2\x96"), std::vector<key>{other});
+}
+
+// Where the terminal sends Alt in a form of its own, an Esc that a key
+// follows at once is Esc, then that key; sequences stay sequences.
+TEST(key_decoder, esc_then_a_key_at_once_is_two_keys_where_alt_has_its_own_form) {
+  const struct {
+    std::string bytes;
+    std::vector<key> keys;
+  } cases[] = {
+      {"\x1b" "c", {ch(27), ch('c')}},
+      {"\x1b\x1b", {ch(27), ch(27)}},
+      {"\x1b\xC3\xA9", {ch(27), ch(130)}},
+      {"\x1b[", {ch(27), ch('[')}},
+      {"\x1b[D\x1bOA\x1b[27u", {ex(extended_key::left), ex(extended_key::up), ch(27)}},
+  };
+  for (const auto& c : cases) {
+    key_decoder decoder;
+    decoder.set_escape_prefix_is_alt(false);
+    decoder.feed(c.bytes, start);
+    std::vector<key> keys;
+    while (auto k = decoder.poll(start + 1s)) keys.push_back(*k);
+    EXPECT_EQ(keys, c.keys) << c.bytes.substr(1);
+  }
 }
 
 TEST(key_decoder, reset_forgets_keys_and_a_partial_sequence) {

@@ -1,0 +1,46 @@
+#include "support/platform/host/output_writes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <poll.h>
+#include <unistd.h>
+
+namespace tarvik {
+namespace {
+
+// A pipe that polls writable takes this much without blocking.
+constexpr std::size_t chunk = PIPE_BUF;
+
+bool writable_now(int fd) {
+  pollfd look{fd, POLLOUT, 0};
+  return ::poll(&look, 1, 0) != 0;  // an error is for write() to tell
+}
+
+}  // namespace
+
+output_result write_whole(int fd, std::string_view bytes, waiter* waits) {
+  while (!bytes.empty()) {
+    if (waits != nullptr && !writable_now(fd)) {
+      // Only an output that takes nothing waits: a signal recorded while the
+      // output flows still lets the last frame and the restore out.
+      const wait_outcome outcome = waits->wait(wait_request::for_output(fd));
+      if (outcome.event == wait_event::signal) return output_result::abandoned;
+      continue;
+    }
+    const std::size_t size = waits != nullptr ? std::min(bytes.size(), chunk) : bytes.size();
+    const ssize_t count = ::write(fd, bytes.data(), size);
+    if (count > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+    } else if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (waits != nullptr && waits->ending_signal() != 0 && !writable_now(fd)) {
+        return output_result::abandoned;
+      }
+    } else {
+      return output_result::failed;
+    }
+  }
+  return output_result::written;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# tarvgen in a real xterm on a headless X server, keys typed by xdotool as a
+# keyboard types them: a file name, Ctrl-Left and Ins inside a line, Esc
+# followed at once by a letter, and Ctrl-C at a prompt. The BASIC file's
+# bytes and the exit status are checked.
+#
+# Esc followed at once by a letter fails until Esc arrives as Esc (the kitty
+# keyboard protocol): today the two are taken as Alt+letter and both lost.
+# Usage: xterm_keys_test.sh TARVGEN
+set -u
+tarvgen=$(readlink -f "$1")
+for tool in Xvfb xterm xdotool xdpyinfo; do
+  command -v "$tool" > /dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+xterm_pid=""
+cleanup() {
+  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2> /dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 2' INT TERM HUP
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# Runs the command given until it succeeds, for at most $1 seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
+}
+# What the program wrote to the terminal, as xterm logs it.
+log_has() { grep -aqF -- "$1" "$work/xterm.log" 2> /dev/null; }
+log_tail() { tail -c 200 "$work/xterm.log" 2> /dev/null | cat -v; }
+# The BASIC file's lines after its two header lines, CR LF kept.
+file_body() { tail -n +3 "$work/OUT.BAS" 2> /dev/null; }
+body_is() { [ "$(file_body | od -An -c)" = "$(printf '%b' "$1" | od -An -c)" ]; }
+body_lines() { file_body | grep -c ''; }
+# Keys to the focused window through the XTEST extension (xterm ignores
+# events sent to it directly). xdotool types all the words it is given, so
+# one command each.
+type_text() { DISPLAY=$display xdotool type --delay 20 "$1"; }
+press() { DISPLAY=$display xdotool key --delay 0 "$@"; }
+
+# Xvfb picks a free display itself and says which on the descriptor given.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
+xvfb_pid=$!
+wait_for 10 grep -q '[0-9]' "$work/display" || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")"; exit 1; }
+display=:$(tr -dc 0-9 < "$work/display")
+wait_for 10 env DISPLAY="$display" xdpyinfo > /dev/null 2>&1 || { echo "FAIL: no X server on $display"; exit 1; }
+
+# A private home: no resources of the user's change the keys.
+HOME=$work DISPLAY=$display LC_ALL=C.UTF-8 xterm -geometry 80x25 -T tarvik-xterm-test \
+  -l -lf "$work/xterm.log" \
+  -e sh -c 'cd "$1" && "$2"; echo $? > "$1/status"' sh "$work" "$tarvgen" 2> "$work/xterm.err" &
+xterm_pid=$!
+window=$(timeout 10 env DISPLAY="$display" xdotool search --sync --name '^tarvik-xterm-test$' | head -n 1)
+[ -n "$window" ] || { echo "FAIL: no xterm window: $(cat "$work/xterm.err")"; exit 1; }
+DISPLAY=$display xdotool windowfocus --sync "$window" mousemove --window "$window" 20 20
+wait_for 10 log_has "File name?" || { echo "FAIL: no file name question: $(cat -v "$work/xterm.log")"; exit 1; }
+
+type_text OUT.BAS && press Return
+wait_for 10 grep -qs "^'I.D.# " "$work/OUT.BAS" || { echo "FAIL: no header written"; exit 1; }
+
+# Ctrl-Left goes to the start of the word, Ins switches to inserting (a line
+# starts in overwrite mode), and the letter goes in before the word.
+type_text prnt && press Return && type_text abcd && press ctrl+Left Insert && type_text X && press Return
+wait_for 10 test "$(body_lines)" -ge 1 || fail "Ctrl-Left: no line written"
+body_is 'print "Xabcd"\r\n' || fail "Ctrl-Left: the file holds $(file_body | od -An -c)"
+
+# Esc followed at once by a letter: Esc erases the line, the letter is kept.
+type_text junk && press Escape c l s Return
+wait_for 10 test "$(body_lines)" -ge 2 || fail "Esc then a letter at once: no line written; the terminal got: $(log_tail)"
+body_is 'print "Xabcd"\r\ncls\r\n' || fail "Esc then a letter at once: the file holds $(file_body | od -An -c)"
+
+# Ctrl-C at a prompt is the break end; a key after the report ends the
+# program. Keys during the report's pause are dropped, so one is typed
+# until the program is gone.
+log_has "Syntax error" && sleep 1  # a refused line's tone and pause come first
+press ctrl+c
+wait_for 10 log_has "*Break*" || fail "no *Break* after Ctrl-C; the terminal got: $(log_tail)"
+wait_for 10 sh -c "DISPLAY=$display xdotool key k; sleep 0.3; test -s '$work/status'" ||
+  fail "still running after the break end"
+[ "$(cat "$work/status" 2> /dev/null)" = 0 ] || fail "status $(cat "$work/status" 2> /dev/null), not 0"
+
+header_ok() {
+  [ "$(head -n 1 "$work/OUT.BAS" | od -An -c)" = "$(printf "'Tarvik_1 compiler version 0.72\r\n" | od -An -c)" ] &&
+    sed -n 2p "$work/OUT.BAS" | LC_ALL=C grep -qE "^'I\.D\.# [0-9.E+]+ "$'\r$'
+}
+header_ok || fail "the header is not its two CR LF lines: $(head -n 2 "$work/OUT.BAS" | od -An -c)"
+[ "$failures" -eq 0 ] || exit 1
+echo "PASS: Ctrl-Left, Ins, Esc then a letter, Ctrl-C in xterm"
