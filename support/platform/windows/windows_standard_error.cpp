@@ -1,9 +1,13 @@
 // The standard error on Windows (support/platform/host/standard_error.h).
-// Whether it is the standard output's file is asked of the handles:
-// - disk files: the same volume serial number and file index;
-// - pipes: the same file id where the system gives one (FileIdInfo), else
-//   the same pipe name (both ends of an anonymous pipe share its name, two
-//   pipes never do); a pipe that answers neither counts as apart, so the
+// Whether it is the standard output's file is asked of the handles, by the
+// file id (GetFileInformationByHandleEx, FileIdInfo: volume serial and
+// 128-bit file id) wherever the system gives one: disk files, and pipes and
+// devices too where it can (Wine gives it for all three). Where it gives
+// none:
+// - disk files: the volume serial number and file index of
+//   GetFileInformationByHandle;
+// - pipes: the pipe's name (both ends of an anonymous pipe share it, two
+//   pipes never do); a pipe that answers nothing counts as apart, so the
 //   line is rather written once too often than lost;
 // - character devices that are not the console (NUL for both, the usual
 //   case): the same device. A console is never the output here: an error
@@ -31,18 +35,22 @@ bool same_disk_file(HANDLE a, HANDLE b) {
          first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
-// Whether the two pipe handles are one pipe, or that the system cannot tell.
+// Whether two handles are one file, or that the system cannot tell.
 enum class answer { same, apart, unknown };
 
-answer same_pipe(HANDLE a, HANDLE b) {
+answer same_file_id(HANDLE a, HANDLE b) {
   FILE_ID_INFO first;
   FILE_ID_INFO second;
-  if (GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) &&
-      GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second)) {
-    const bool same = first.VolumeSerialNumber == second.VolumeSerialNumber &&
-                      std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
-    return same ? answer::same : answer::apart;
+  if (!GetFileInformationByHandleEx(a, FileIdInfo, &first, sizeof first) ||
+      !GetFileInformationByHandleEx(b, FileIdInfo, &second, sizeof second)) {
+    return answer::unknown;
   }
+  const bool same = first.VolumeSerialNumber == second.VolumeSerialNumber &&
+                    std::memcmp(&first.FileId, &second.FileId, sizeof first.FileId) == 0;
+  return same ? answer::same : answer::apart;
+}
+
+answer same_pipe(HANDLE a, HANDLE b) {
   if (same_disk_file(a, b)) return answer::same;
   // The name: a FILE_NAME_INFO with room for a pipe's name.
   alignas(FILE_NAME_INFO) char first_name[sizeof(FILE_NAME_INFO) + 512 * sizeof(wchar_t)];
@@ -69,13 +77,19 @@ bool standard_error_apart_from_output() {
   if (error == output) return false;
   const DWORD type = GetFileType(error);
   if (type != GetFileType(output)) return true;
+  if (type == FILE_TYPE_CHAR && (is_console(error) || is_console(output))) {
+    return is_console(error) != is_console(output);
+  }
+  if (const answer by_id = same_file_id(error, output); by_id != answer::unknown) {
+    return by_id == answer::apart;
+  }
   switch (type) {
     case FILE_TYPE_DISK:
       return !same_disk_file(error, output);
     case FILE_TYPE_PIPE:
       return same_pipe(error, output) != answer::same;
     case FILE_TYPE_CHAR:
-      return is_console(error) != is_console(output);
+      return false;
     default:
       return true;
   }
