@@ -9,6 +9,7 @@
 
 #include "support/platform/host/line_input.h"
 #include "support/platform/host/plain_output.h"
+#include "support/platform/host/standard_error.h"
 #include "support/platform/windows/console_display.h"
 #include "support/platform/windows/console_ends.h"
 #include "support/platform/windows/console_keyboard.h"
@@ -52,8 +53,9 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   // elsewhere, in the console's own line mode, which echoes what is typed.
   if (!keys) keys = std::make_unique<line_input>(0, waits);
 
-  const int status = run_program(
-      module_name, {*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits}, body);
+  program_devices devices{*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits};
+  if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;
+  const int status = run_program(module_name, devices, body);
   // The keyboard first: its input mode goes back before the display's last words.
   keys.reset();
   screen_out.reset();

@@ -77,6 +77,10 @@ TEST(backups, a_second_start_keeps_the_first_run_and_replaces_an_older_bak) {
 
 // The output file itself may be written; only the folder refuses the copy.
 TEST(backups, a_backup_refused_by_a_read_only_folder_ends_before_the_file_is_touched) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "a folder made read-only by its permissions, run as nobody, is POSIX only: "
+                  "Windows does not enforce a folder's read-only attribute";
+#endif
   if (::geteuid() == 0 && !others_can_run(TARVGEN_PATH)) {
     GTEST_SKIP() << "running as root, and nobody may not start " << TARVGEN_PATH;
   }
@@ -95,8 +99,27 @@ TEST(backups, a_backup_refused_by_a_read_only_folder_ends_before_the_file_is_tou
   EXPECT_EQ(names_in(here), (std::set<std::string>{"OUT.BAS", "OUT.BAK"}));
 }
 
+// A folder where the BAK would go cannot be replaced by the copy: the system
+// refuses it, on every host.
+TEST(backups, a_backup_refused_by_a_folder_of_its_name_ends_before_the_file_is_touched) {
+  folder here;
+  here.write("OUT.BAS", "keep me\r\n");
+  std::filesystem::create_directory(here.path() / "OUT.BAK");
+  auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\nsystem\n");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"),
+            std::string::npos)
+      << result.output;
+  EXPECT_EQ(here.read("OUT.BAS"), "keep me\r\n");
+  EXPECT_TRUE(std::filesystem::is_directory(here.path() / "OUT.BAK"));
+  EXPECT_EQ(names_in(here), (std::set<std::string>{"OUT.BAS", "OUT.BAK"}));
+}
+
 // A file-size limit refuses the copy's bytes as a full disk does.
 TEST(backups, a_backup_without_room_is_disk_full_and_keeps_both_files) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "a file-size limit (RLIMIT_FSIZE) is POSIX only; Windows has no per-process one";
+#endif
   folder here;
   const std::string work(400, 'w');
   here.write("OUT.BAS", work);

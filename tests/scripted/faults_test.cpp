@@ -190,6 +190,11 @@ TEST(faults, sigterm_and_sighup_at_a_prompt_end_with_128_plus_the_signal) {
 // goes on to its normal end with every line. Started plainly, the same
 // signal ends it with 128 + the signal.
 TEST(faults, a_signal_ignored_at_start_stays_ignored) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "nohup and trap '' are POSIX only: under Wine they act on Wine's own process and its "
+                  "signal handlers, not on the program; the Windows counterpart, Ctrl-C ignored from "
+                  "start (inherited), is kept by the system, which then calls no control handler";
+#endif
   struct signal_case {
     const char* shell_prefix;
     int number;

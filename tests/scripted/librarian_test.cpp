@@ -6,11 +6,13 @@
 #include <string>
 #include <utility>
 
+#include "scripted/host_drive.h"
 #include "scripted/run_binary.h"
 
 namespace {
 
 using scripted::folder;
+using scripted::on_host;
 using scripted::run_binary;
 
 const std::string title =
@@ -48,19 +50,6 @@ std::string absent_drive() {
   ADD_FAILURE() << "every drive letter is mapped in " << drives;
 #endif
   return "D:";
-}
-
-// A configuration line written for Linux's drive C:, for the host's drive.
-std::string on_host(std::string config) {
-#ifdef TARVIK_PROGRAMS_ON_WINDOWS
-  const std::pair<std::string, std::string> forms[] = {{"C:\\", "Z:"}, {"c:\\", "z:"}, {"C:", "Z:"}};
-  for (const auto& [linux_form, windows_form] : forms) {
-    for (std::size_t at = config.find(linux_form); at != std::string::npos; at = config.find(linux_form, at)) {
-      config.replace(at, linux_form.size(), windows_form);
-    }
-  }
-#endif
-  return config;
 }
 
 std::string line_row(int n) {

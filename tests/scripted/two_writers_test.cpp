@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "scripted/host_drive.h"
 #include "scripted/run_binary.h"
 
 namespace {
@@ -16,7 +17,16 @@ namespace {
 using scripted::after_header;
 using scripted::child_process;
 using scripted::folder;
+using scripted::on_host;
 using scripted::wait_for_output;
+
+// Under Wine every file call is a round trip to its server: fewer rounds
+// keep the suite quick, and the two writers still overlap for most of them.
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+constexpr int fewer_under_wine = 10;
+#else
+constexpr int fewer_under_wine = 1;
+#endif
 
 std::vector<std::string> lines_of(const std::string& bytes) {
   std::vector<std::string> lines;
@@ -71,9 +81,9 @@ void expect_both_whole_and_in_order(const std::vector<std::string>& lines, const
 }
 
 TEST(two_writers, two_librarians_record_into_one_library_file) {
-  constexpr int libraries = 10000;
+  constexpr int libraries = 10000 / fewer_under_wine;
   folder here;
-  here.write("tvk.txt", "C:\\*.TVK\r\n");
+  here.write("tvk.txt", on_host("C:\\*.TVK\r\n"));
   std::string scripts[2];
   std::vector<std::string> expected[2];
   for (int writer = 0; writer < 2; ++writer) {
@@ -96,7 +106,7 @@ TEST(two_writers, two_librarians_record_into_one_library_file) {
 }
 
 TEST(two_writers, two_generators_append_to_one_file_after_both_have_started) {
-  constexpr int commands = 50000;
+  constexpr int commands = 50000 / fewer_under_wine;
   folder here;
   child_process first(TARVGEN_PATH, here);
   child_process second(TARVGEN_PATH, here);
@@ -124,8 +134,8 @@ TEST(two_writers, two_generators_append_to_one_file_after_both_have_started) {
 // An include of long items needs several writes of the buffer; the other
 // program's lines must not land between them.
 TEST(two_writers, the_lines_of_an_include_stay_together_beside_another_writer) {
-  constexpr int includes = 1000;
-  constexpr int short_lines = 20000;
+  constexpr int includes = 1000 / fewer_under_wine;
+  constexpr int short_lines = 20000 / fewer_under_wine;
   folder here;
   std::string library;
   std::vector<std::string> block;
@@ -181,9 +191,9 @@ TEST(two_writers, two_programs_started_together_on_one_new_name_both_go_on) {
   };
   for (const pair_case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (int pair = 0; pair < 50; ++pair) {
+    for (int pair = 0; pair < 50 / fewer_under_wine; ++pair) {
       folder here;
-      here.write("tvk.txt", "C:\\*.TVK\r\n");
+      here.write("tvk.txt", on_host("C:\\*.TVK\r\n"));
       child_process first(c.program, here);
       child_process second(c.program, here);
       first.send(c.input);

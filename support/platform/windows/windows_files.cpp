@@ -25,6 +25,10 @@ DWORD access_of(host_access access) {
       return GENERIC_READ;
     case host_access::write:
       return GENERIC_WRITE;
+    case host_access::append:
+      // Without FILE_WRITE_DATA the system puts every write at the end
+      // of the file, in one piece beside other writers.
+      return GENERIC_READ | FILE_APPEND_DATA;
     case host_access::read_write:
       break;
   }
@@ -48,6 +52,7 @@ windows_files::windows_files(console_waiter* waits)
 windows_files::~windows_files() {
   for (open_file& file : files_) {
     if (file.handle) CloseHandle(file.handle);
+    if (file.lock_holder) CloseHandle(file.lock_holder);
   }
 }
 
@@ -106,7 +111,21 @@ host_failure windows_files::open(std::string_view path, host_access access, host
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return last_failure(win32_call::open);
   const DWORD type = GetFileType(opened);
-  open_file file{opened, type != FILE_TYPE_DISK, type == FILE_TYPE_PIPE};
+  open_file file;
+  file.handle = opened;
+  file.device = type != FILE_TYPE_DISK;
+  file.pipe = type == FILE_TYPE_PIPE;
+  // Every opening that writes a disk file writes under its lock, an
+  // output's cut included: no append is cut in two by another run's start.
+  file.locks_to_write = access != host_access::read && type == FILE_TYPE_DISK;
+  if (access == host_access::append && type == FILE_TYPE_DISK) {
+    if (!state_of(opened, file.state)) {
+      const host_failure failure = last_failure(win32_call::open);
+      CloseHandle(opened);
+      return failure;
+    }
+    file.at_end = true;
+  }
   std::size_t slot = 0;
   while (slot < files_.size() && files_[slot].handle) ++slot;
   if (slot == files_.size()) files_.emplace_back();
@@ -120,7 +139,13 @@ host_failure windows_files::create(std::string_view path) {
   const std::wstring wide = wide_path(path);
   HANDLE created = CreateFileW(wide.c_str(), GENERIC_WRITE, share_all, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (created == INVALID_HANDLE_VALUE) return last_failure(win32_call::create);
+  if (created == INVALID_HANDLE_VALUE) {
+    // Another program made it between our look and our create: the open
+    // that follows takes that file.
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return host_failure::none;
+    return failure_of_win32(error, win32_call::create);
+  }
   if (!CloseHandle(created)) return last_failure(win32_call::create);
   return host_failure::none;
 }
@@ -188,6 +213,9 @@ host_failure windows_files::write(host_handle handle, const char* bytes, std::si
   done = 0;
   open_file* file = find(handle);
   if (!file) return host_failure::other;
+  if (file->locks_to_write && !file->locked) {
+    if (host_failure failure = take_lock(*file); failure != host_failure::none) return failure;
+  }
   while (done < count) {
     if (host_failure failure = cut_short(*file); failure != host_failure::none) return failure;
     const std::size_t left = count - done;
@@ -198,6 +226,7 @@ host_failure windows_files::write(host_handle handle, const char* bytes, std::si
     }
     if (put == 0) return host_failure::disk_full;
     done += put;
+    file->bytes_written += put;
   }
   return host_failure::none;
 }
@@ -223,6 +252,9 @@ host_failure windows_files::size(host_handle handle, std::uint64_t& bytes) {
 host_failure windows_files::truncate_here(host_handle handle) {
   open_file* file = find(handle);
   if (!file) return host_failure::other;
+  if (file->locks_to_write && !file->locked) {
+    if (host_failure failure = take_lock(*file); failure != host_failure::none) return failure;
+  }
   if (!SetEndOfFile(file->handle)) return last_failure(win32_call::transfer);
   return host_failure::none;
 }
@@ -230,9 +262,22 @@ host_failure windows_files::truncate_here(host_handle handle) {
 host_failure windows_files::close(host_handle handle) {
   open_file* file = find(handle);
   if (!file) return host_failure::other;
+  if (file->at_end && file->bytes_written > 0) {
+    last_append_ = file->state;
+    last_append_.size += file->bytes_written;
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    last_append_closed_ = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    last_append_known_ = true;
+  }
   HANDLE closing = file->handle;
+  HANDLE holder = file->lock_holder;
   *file = open_file{};
-  if (!CloseHandle(closing)) return last_failure(win32_call::transfer);
+  const bool closed = CloseHandle(closing);
+  const DWORD error = closed ? ERROR_SUCCESS : GetLastError();
+  // The lock goes with the append handle, after the last write is done.
+  if (holder) CloseHandle(holder);
+  if (!closed) return failure_of_win32(error, win32_call::transfer);
   return host_failure::none;
 }
 

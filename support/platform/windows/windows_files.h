@@ -28,6 +28,8 @@ class windows_files : public host_files {
 
   host_failure open(std::string_view path, host_access access, host_handle& handle) override;
   host_failure create(std::string_view path) override;
+  // Copied to a hidden file beside `to`, flushed, then moved over `to`.
+  host_failure keep_copy(std::string_view from, std::string_view to) override;
   host_failure read(host_handle handle, char* bytes, std::size_t count, std::size_t& done) override;
   host_failure write(host_handle handle, const char* bytes, std::size_t count,
                      std::size_t& done) override;
@@ -37,16 +39,51 @@ class windows_files : public host_files {
   host_failure close(host_handle handle) override;
   // Pipes count as well: they cannot be repositioned or cut either.
   bool is_character_device(host_handle handle) override;
+  // LockFileEx on one byte far past any end: Windows locks are mandatory
+  // for the bytes they cover, so a lock on the data would make another
+  // program's read or write of it fail instead of wait. Every opening of
+  // these programs that writes asks for the same byte, so it works as an
+  // advisory lock of the whole file.
+  host_failure lock(host_handle handle) override;
+  host_failure write_from(host_handle handle, std::uint64_t position) override;
+  bool as_last_appended(host_handle handle) override;
 
   std::string first_match(std::string_view pattern) override;
 
  private:
+  // Which file and how it stood: volume serial and file index, size, last
+  // write time.
+  struct file_state {
+    std::uint32_t volume = 0;
+    std::uint64_t index = 0;
+    std::uint64_t size = 0;
+    std::uint64_t written_at = 0;  // FILETIME ticks
+  };
   struct open_file {
     void* handle = nullptr;  // null: a free slot
     bool device = false;
     bool pipe = false;
+    // Writing handles of disk files take the lock at their first cut or
+    // write and keep it to their close.
+    bool locks_to_write = false;
+    bool locked = false;
+    // Append handles only: opened with FILE_APPEND_DATA alone, so that
+    // every write goes to the end in one piece.
+    bool at_end = false;
+    std::uint64_t bytes_written = 0;
+    file_state state{};
+    // After write_from: the append handle, which holds the lock, while
+    // `handle` is a second one that may write anywhere.
+    void* lock_holder = nullptr;
   };
   open_file* find(host_handle handle);
+  static bool state_of(void* handle, file_state& state);
+  host_failure take_lock(open_file& file);
+  // The file as the last append handle at its end left it, and the clock
+  // when that handle was closed: a later change has a later write time.
+  file_state last_append_{};
+  std::uint64_t last_append_closed_ = 0;
+  bool last_append_known_ = false;
   // A transfer on a pipe or device may wait, or run on without end: an end
   // or the break key ends it.
   host_failure cut_short(const open_file& file);

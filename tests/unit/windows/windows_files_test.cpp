@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "fakes/temp_folder.h"
 #include "unit/files/file_test_support.h"
@@ -96,8 +100,9 @@ TEST(windows_files, bytes_stay_as_they_are) {
   EXPECT_EQ(size, bytes.size());
   EXPECT_FALSE(files.is_character_device(handle));
   EXPECT_EQ(files.close(handle), host_failure::none);
-  // An existing file is not created again, nor emptied.
-  EXPECT_NE(files.create(path), host_failure::none);
+  // An existing file (another program's, made in the create race) counts
+  // as created, and is not emptied.
+  EXPECT_EQ(files.create(path), host_failure::none);
   EXPECT_EQ(folder.read("BYTES.DAT"), bytes);
 }
 
@@ -129,6 +134,118 @@ TEST(windows_files, first_match_takes_only_ordinary_visible_files) {
   EXPECT_EQ(files.first_match(in + "\x82T\x82.*"), "\x82T\x82.BAS");
   EXPECT_EQ(files.first_match(in + "NONE\\*.*"), "");
   EXPECT_EQ(files.first_match(in + "H*.TVK"), "");
+}
+
+std::string write_all(windows_files& files, host_handle handle, const std::string& bytes) {
+  std::size_t done = 0;
+  const host_failure failure = files.write(handle, bytes.data(), bytes.size(), done);
+  return failure == host_failure::none && done == bytes.size() ? "" : "write failed";
+}
+
+// An append handle writes at the end whatever its position and whatever
+// another handle wrote meanwhile; write_from writes over the bytes there.
+TEST(windows_files, an_append_handle_writes_at_the_end_unless_told_where) {
+  temp_folder folder;
+  folder.write("LIB.TXT", "one\r\n");
+  windows_files files;
+  const std::string path = drive_path(folder.path() / "LIB.TXT");
+  host_handle first = 0;
+  host_handle second = 0;
+  ASSERT_EQ(files.open(path, host_access::append, first), host_failure::none);
+  ASSERT_EQ(files.open(path, host_access::append, second), host_failure::none);
+  ASSERT_EQ(files.seek(first, 0), host_failure::none);
+  // The second writes and closes (its lock goes with it) after the first
+  // was opened and put at the start.
+  EXPECT_EQ(write_all(files, second, "two\r\n"), "");
+  EXPECT_EQ(files.close(second), host_failure::none);
+  EXPECT_EQ(write_all(files, first, "three\r\n"), "");
+  EXPECT_EQ(files.close(first), host_failure::none);
+  EXPECT_EQ(folder.read("LIB.TXT"), "one\r\ntwo\r\nthree\r\n");
+
+  folder.write("LIB.TXT", "one\r\n\x1a\x1a");
+  ASSERT_EQ(files.open(path, host_access::append, first), host_failure::none);
+  ASSERT_EQ(files.lock(first), host_failure::none);
+  ASSERT_EQ(files.write_from(first, 5), host_failure::none);
+  EXPECT_FALSE(files.as_last_appended(first));
+  EXPECT_EQ(write_all(files, first, "ab"), "");
+  EXPECT_EQ(files.close(first), host_failure::none);
+  EXPECT_EQ(folder.read("LIB.TXT"), "one\r\nab");
+}
+
+// The lock keeps a second writer waiting until the first closes, and leaves
+// the file's bytes free to read meanwhile (Windows locks would refuse them).
+TEST(windows_files, the_lock_waits_for_the_holder_and_leaves_reads_alone) {
+  temp_folder folder;
+  folder.write("LIB.TXT", "one\r\n");
+  windows_files holder_files;
+  windows_files waiter_files;
+  const std::string path = drive_path(folder.path() / "LIB.TXT");
+  host_handle held = 0;
+  ASSERT_EQ(holder_files.open(path, host_access::append, held), host_failure::none);
+  EXPECT_EQ(write_all(holder_files, held, "two\r\n"), "");  // the first write takes the lock
+  host_handle reader = 0;
+  ASSERT_EQ(waiter_files.open(path, host_access::read, reader), host_failure::none);
+  std::string back(64, '-');
+  std::size_t done = 0;
+  EXPECT_EQ(waiter_files.read(reader, back.data(), back.size(), done), host_failure::none);
+  EXPECT_EQ(back.substr(0, done), "one\r\ntwo\r\n");
+  EXPECT_EQ(waiter_files.close(reader), host_failure::none);
+
+  host_handle waiting = 0;
+  ASSERT_EQ(waiter_files.open(path, host_access::append, waiting), host_failure::none);
+  std::atomic<bool> written{false};
+  std::thread second([&] {
+    EXPECT_EQ(write_all(waiter_files, waiting, "three\r\n"), "");
+    written = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(written) << "the second writer did not wait for the lock";
+  EXPECT_EQ(write_all(holder_files, held, "still two\r\n"), "");
+  EXPECT_EQ(holder_files.close(held), host_failure::none);
+  second.join();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(waiter_files.close(waiting), host_failure::none);
+  EXPECT_EQ(folder.read("LIB.TXT"), "one\r\ntwo\r\nstill two\r\nthree\r\n");
+}
+
+std::set<std::string> names_in(const temp_folder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(windows_files, keep_copy_replaces_the_target_whole_or_leaves_it) {
+  temp_folder folder;
+  windows_files files;
+  const std::string from = drive_path(folder.path() / "OUT.BAS");
+  const std::string to = drive_path(folder.path() / "OUT.BAK");
+  const std::string work(200000, 'w');
+  folder.write("OUT.BAS", work);
+  folder.write("OUT.BAK", "older\r\n");
+  EXPECT_EQ(files.keep_copy(from, to), host_failure::none);
+  EXPECT_TRUE(folder.read("OUT.BAK") == work) << folder.read("OUT.BAK").size() << " bytes";
+  EXPECT_TRUE(folder.read("OUT.BAS") == work);
+  EXPECT_EQ(GetFileAttributesW((folder.path() / "OUT.BAK").wstring().c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(names_in(folder), (std::set<std::string>{"OUT.BAS", "OUT.BAK"}));
+
+  // Nothing to keep: an empty or missing file, a folder.
+  folder.write("EMPTY.BAS", "");
+  std::filesystem::create_directory(folder.path() / "DIR.BAS");
+  for (const char* name : {"EMPTY.BAS", "NONE.BAS", "DIR.BAS", "NONE\\X.BAS"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files.keep_copy(drive_path(folder.path()) + "\\" + name, to), host_failure::none);
+    EXPECT_TRUE(folder.read("OUT.BAK") == work);
+  }
+
+  // A target that cannot be replaced (a folder of that name) stays as it
+  // was, and no copy is left beside it.
+  std::filesystem::create_directory(folder.path() / "DIR.BAK");
+  folder.write("DIR.BAK/INSIDE", "kept");
+  EXPECT_EQ(files.keep_copy(from, drive_path(folder.path() / "DIR.BAK")), host_failure::access_denied);
+  EXPECT_EQ(folder.read("DIR.BAK/INSIDE"), "kept");
+  EXPECT_EQ(names_in(folder), (std::set<std::string>{"OUT.BAS", "OUT.BAK", "EMPTY.BAS", "DIR.BAS", "DIR.BAK"}));
 }
 
 }  // namespace
