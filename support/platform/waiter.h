@@ -7,6 +7,7 @@
 // WaitForMultipleObjects does on Windows. Handles are the host's own and
 // opaque here.
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <optional>
 
@@ -129,5 +130,20 @@ class waiter {
   virtual void watch_keys(typed_keys* keys) = 0;
   virtual void tell_resizes(resize_listener* listener) = 0;
 };
+
+// How a wait during a transfer on a pipe or device ends the transfer: the
+// break key, or SIGINT (from a terminal that keeps its own signal keys, or
+// from outside), breaks it off as the break end; another ending signal cuts
+// it short; anything else lets it go on.
+inline host_failure transfer_failure(const wait_outcome& outcome) {
+  switch (outcome.event) {
+    case wait_event::signal:
+      return outcome.signal_number == SIGINT ? host_failure::broken_off : host_failure::interrupted;
+    case wait_event::break_typed:
+      return host_failure::broken_off;
+    default:
+      return host_failure::none;
+  }
+}
 
 }  // namespace tarvik

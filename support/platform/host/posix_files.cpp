@@ -216,35 +216,18 @@ host_failure posix_files::create(std::string_view path) {
   return host_failure::none;
 }
 
-namespace {
-
-// SIGINT, from a terminal that keeps its own signal keys or from outside,
-// breaks off the transfer as the break key does.
-host_failure failure_of(const wait_outcome& outcome) {
-  switch (outcome.event) {
-    case wait_event::signal:
-      return outcome.signal_number == SIGINT ? host_failure::broken_off : host_failure::interrupted;
-    case wait_event::break_typed:
-      return host_failure::broken_off;
-    default:
-      return host_failure::none;
-  }
-}
-
-}  // namespace
-
 // Whether a signal or the break key ends the transfer on `handle`, looked for
 // without waiting. Asked for pipes and devices only: an ordinary file never
 // keeps a transfer waiting.
 host_failure posix_files::cut_short(host_handle handle) {
   auto known = facts_.find(handle);
   if (known == facts_.end() || S_ISREG(known->second.type)) return host_failure::none;
-  return failure_of(waits_.wait(wait_request::look_for_break()));
+  return transfer_failure(waits_.wait(wait_request::look_for_break()));
 }
 
 // A pipe or device has nothing for us yet: wait for it, a signal, or a key.
 host_failure posix_files::wait_for(host_handle handle, file_direction direction) {
-  return failure_of(waits_.wait(wait_request::for_transfer(handle, direction)));
+  return transfer_failure(waits_.wait(wait_request::for_transfer(handle, direction)));
 }
 
 host_failure posix_files::read(host_handle handle, char* bytes, std::size_t count,

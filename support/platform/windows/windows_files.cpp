@@ -150,27 +150,10 @@ host_failure windows_files::create(std::string_view path) {
   return host_failure::none;
 }
 
-namespace {
-
-// An interrupt, from outside or from a console that is not read key by key,
-// breaks off the transfer as the break key does.
-host_failure failure_of(const wait_outcome& outcome) {
-  switch (outcome.event) {
-    case wait_event::signal:
-      return outcome.signal_number == SIGINT ? host_failure::broken_off : host_failure::interrupted;
-    case wait_event::break_typed:
-      return host_failure::broken_off;
-    default:
-      return host_failure::none;
-  }
-}
-
-}  // namespace
-
 // Looked for without waiting; an ordinary file never keeps a transfer waiting.
 host_failure windows_files::cut_short(const open_file& file) {
   if (!file.device) return host_failure::none;
-  return failure_of(waits_.wait(wait_request::look_for_break()));
+  return transfer_failure(waits_.wait(wait_request::look_for_break()));
 }
 
 // A read of an empty pipe would block where no key can end it: the waiter
@@ -180,7 +163,7 @@ host_failure windows_files::wait_for_pipe(const open_file& file) {
     const wait_outcome outcome =
         waits_.wait_on(wait_request::for_transfer(first_handle, file_direction::read), file.handle);
     if (outcome.event == wait_event::file_ready) return host_failure::none;
-    if (host_failure failure = failure_of(outcome); failure != host_failure::none) return failure;
+    if (host_failure failure = transfer_failure(outcome); failure != host_failure::none) return failure;
   }
 }
 
