@@ -7,9 +7,11 @@
 // the capabilities of the terminals terminfo describes: typing and deleting
 // before a line's tail with and without insert/delete character, and a full
 // repaint of tarvgen's start-up screen with and without background colour
-// erase (GNU screen has none) and with 24-bit colour.
+// erase (GNU screen has none) and with 24-bit colour. Then the real program's
+// blue screen under GNU screen's TERM values, and the time from Esc to its
+// effect with the kitty keyboard protocol and with the legacy lone ESC.
 //
-// Usage: terminal_bytes [runs]   (start-up timings to take; default 20)
+// Usage: terminal_bytes [runs]   (start-up and Esc timings to take; default 20)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -171,6 +173,23 @@ measurement per_key(marked_run& run, std::string what, const std::string& charac
   return m;
 }
 
+// Presses `key` `count` times on row `row`, the cursor moving `step` columns
+// from `column` each time; one stretch per key.
+measurement per_press(marked_run& run, std::string what, VTermKey key, int count, int row,
+                      int column, int step) {
+  measurement m{std::move(what), {}};
+  m.characters = count;
+  std::size_t before = run.settle_and_mark();
+  for (int i = 1; i <= count; ++i) {
+    run.session().press(key);
+    run.require_cursor(row, column + i * step, m.what);
+    const std::size_t after = run.settle_and_mark();
+    m.parts.push_back({before, after});
+    before = after;
+  }
+  return m;
+}
+
 std::string alphabet_run(std::size_t length, char first) {
   std::string text;
   for (std::size_t i = 0; i < length; ++i) text += static_cast<char>(first + i % 26);
@@ -243,28 +262,31 @@ std::vector<measurement> measure_screen(marked_run& run, tarvik::text_screen& st
   run.session().press(VTERM_KEY_INS);
   run.require_cursor(6, 3, "Home");
   out.push_back(per_key(run, "typing, insert mode, before a 20-character tail", text, 6, 3));
-  // The line has wrapped onto row 7; End first, so that the line end after
-  // Enter is taken from there.
+  // The same characters taken out again with Backspace, the tail following.
+  out.push_back(per_press(run, "Backspace before a 20-character tail", VTERM_KEY_BACKSPACE,
+                          static_cast<int>(text.size()), 6, 63, -1));
+  // The line had wrapped onto row 7 and is back on row 6; End first, so
+  // that the line end after Enter is taken from there.
   run.session().press(VTERM_KEY_END);
   run.enter("");
-  run.require_cursor(8, 1, "the command after the insertions");
+  run.require_cursor(7, 1, "the command after the insertions");
 
-  // A paste of 255 characters in one burst at the "? " of row 9: it ends on
-  // row 12, column 18 (2 + 255 cells).
+  // A paste of 255 characters in one burst at the "? " of row 8: it ends on
+  // row 11, column 18 (2 + 255 cells).
   run.enter("var");
-  run.require_cursor(9, 3, "the var question for the paste");
+  run.require_cursor(8, 3, "the var question for the paste");
   const std::size_t before_paste = run.settle_and_mark();
   run.session().send_bytes(alphabet_run(255, 'A'));
-  run.require_cursor(12, 18, "the end of the paste");
+  run.require_cursor(11, 18, "the end of the paste");
   measurement paste{"a paste of 255 characters", {{before_paste, run.settle_and_mark(200ms)}}};
   paste.characters = 255;
   out.push_back(paste);
   run.enter("");
-  run.require_cursor(13, 1, "the command after the paste");
+  run.require_cursor(12, 1, "the command after the paste");
 
   // (c) Commands of differing rows until the command prompt is on row 24,
   // then three line ends there, each scrolling the window.
-  int command_row = 13;
+  int command_row = 12;
   for (int n = 1; command_row < 24; ++n) {
     run.enter("var");
     const int question_row = std::min(command_row + 1, 24);
@@ -429,6 +451,81 @@ double milliseconds_since(steady::time_point start) {
   return std::chrono::duration<double, std::milli>(steady::now() - start).count();
 }
 
+// (e) Esc to its effect: from writing the key to the typed reply being erased
+// on the screen, a run per erase at the "? " of "prnt". As the kitty protocol
+// sends it (CSI 27 u, the harness answering as kitty) it needs no wait; the
+// legacy lone ESC is told from a sequence only at its deadline.
+std::vector<double> escape_times(bool kitty, int runs) {
+  temp_folder folder;
+  terminal_session session{TARVGEN_PATH, folder.path()};
+  if (kitty) session.act_as_kitty_terminal();
+  auto require = [&](bool done, const char* what) {
+    if (!done) throw std::runtime_error(std::string("timed out waiting for ") + what);
+  };
+  require(session.wait_for_cursor(4, 11, 20s), "the file name question");
+  session.enter("OUT.BAS");
+  require(session.wait_for_cursor(1, 1, 20s), "the first command");
+  session.enter("prnt");
+  require(session.wait_for_cursor(2, 3, 20s), "the prnt question");
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    session.type("junk");
+    require(session.wait_for_cursor(2, 7, 20s), "the typed reply");
+    session.settle(30ms);
+    const auto start = steady::now();
+    session.send_bytes(kitty ? "\x1b[27u" : "\x1b");
+    require(session.wait_until(
+                [](const emulator& screen) {
+                  return screen.row_text(2).find("junk") == std::string::npos &&
+                         screen.cursor_column() == 3;
+                },
+                20s),
+            "the erase");
+    times.push_back(milliseconds_since(start));
+  }
+  session.enter("");
+  session.enter("system");
+  session.wait_exit(20s);
+  return times;
+}
+
+void measure_escape(int runs) {
+  std::printf("\nEsc to the erased line, %d runs:\n", runs);
+  for (const bool kitty : {true, false}) {
+    const std::vector<double> times = escape_times(kitty, runs);
+    std::printf("  %-44s median %7.2f ms, fastest %7.2f ms, slowest %7.2f ms\n",
+                kitty ? "kitty keyboard protocol (CSI 27 u)" : "legacy lone ESC (the deadline)",
+                median(times), *std::min_element(times.begin(), times.end()),
+                *std::max_element(times.begin(), times.end()));
+  }
+}
+
+// (f) The bytes tarvgen itself writes for its start-up screen and for the
+// empty blue screen after the file name, by TERM, in an 80 x 25
+// pseudo-terminal: where terminfo gives no background colour erase (GNU
+// screen's own TERM values), every blank is written.
+void measure_blue_screen() {
+  std::printf("\nthe real program's blue screen, bytes written to the pseudo-terminal, by TERM\n");
+  std::printf("  %-24s %10s %14s\n", "TERM", "start-up", "blue screen");
+  for (const char* term : {"xterm-256color", "screen", "screen.xterm-256color"}) {
+    temp_folder folder;
+    terminal_session session{TARVGEN_PATH, folder.path(), 25, 80, -1, term};
+    if (!session.wait_for_cursor(4, 11, 20s)) throw std::runtime_error("no file name question");
+    session.settle(200ms);
+    const std::size_t start_up = session.output().size();
+    session.type("OUT.BAS");
+    session.settle(200ms);
+    const std::size_t typed = session.output().size();
+    session.press(VTERM_KEY_ENTER);
+    if (!session.wait_for_cursor(1, 1, 20s)) throw std::runtime_error("no blue screen");
+    session.settle(200ms);
+    const std::size_t blue = session.output().size() - typed;
+    std::printf("  %-24s %10zu %14zu\n", term, start_up, blue);
+    session.enter("system");
+    session.wait_exit(20s);
+  }
+}
+
 // (d) From the start of the process to "File name? " with the cursor behind
 // it, against starting /bin/true and seeing it end, in turns.
 void measure_start_up(int runs) {
@@ -478,6 +575,8 @@ int main(int argc, char** argv) {
                 strace ? "write calls counted by strace" : "strace not usable: bytes only");
     print_measurements(run, measurements, strace.has_value());
     print_renderer_alone(start_screen);
+    measure_blue_screen();
+    measure_escape(runs);
     measure_start_up(runs);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "terminal_bytes: %s\n", failure.what());

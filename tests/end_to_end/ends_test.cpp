@@ -1,14 +1,21 @@
 // The ways tarvgen ends on a terminal other than "system": the error report
-// with its key wait, Ctrl-C with "*Break*", SIGTERM and SIGHUP, and a
-// terminal that goes away. Each leaves the terminal's modes as they were and
-// every earlier line in the file.
+// with its key wait, Ctrl-C with "*Break*", SIGTERM and SIGHUP (also while
+// its output is blocked), a terminal that goes away, and a terminal it cannot
+// take. Each leaves the terminal's modes as they were and every earlier line
+// in the file.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -271,6 +278,240 @@ TEST(program_end, a_terminal_that_goes_away_ends_the_program_and_keeps_the_file)
         << end->status;
     EXPECT_EQ(g.file_lines(), earlier_lines);
   }
+}
+
+// Ended within `limit`, the output left undrained meanwhile: the process
+// is not reaped, so that its status is still there for whoever waits.
+bool ends_within(pid_t process, std::chrono::milliseconds limit) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == process) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+// Until `value` has stayed the same, and true under `good`, for `steady`.
+template <typename Read, typename Good>
+bool holds_still(Read value, Good good, std::chrono::milliseconds steady = 300ms,
+                 std::chrono::milliseconds limit = 10s) {
+  const auto give_up = std::chrono::steady_clock::now() + limit;
+  auto last = value();
+  auto since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(20ms);
+    const auto now = value();
+    if (now != last || !good(now)) {
+      last = now;
+      since = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - since >= steady) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The file holds the first k of `lines`, each whole, for some k from 1 to
+// all but the last: the program got some way, and no further than its
+// blocked output let it.
+void expect_whole_lines_before_the_block(const std::string& written,
+                                         const std::vector<std::string>& lines) {
+  std::size_t at = 0, count = 0;
+  while (count < lines.size() && written.compare(at, lines[count].size(), lines[count]) == 0) {
+    at += lines[count].size();
+    ++count;
+  }
+  EXPECT_EQ(at, written.size()) << "a line cut short or out of order after " << count
+                                << " lines: " << written.substr(at, 80);
+  EXPECT_GT(count, 0u);
+  EXPECT_LT(count, lines.size()) << "the output was never blocked";
+}
+
+struct blocked_case {
+  const char* name;
+  int number;
+};
+
+const blocked_case blocked_cases[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+
+// The terminal stops reading while a "var" and a "cls" after another are
+// typed: under GNU screen's TERM (no background colour erase) each clear of
+// the written screen is a whole repaint, so the terminal's buffer fills
+// within a few dozen. Keys typed at once would be taken together and drawn
+// as one frame: a pause between them.
+TEST(program_end, a_signal_ends_the_program_while_the_terminal_reads_nothing) {
+  constexpr int most_rounds = 1000;
+  for (const blocked_case& c : blocked_cases) {
+    SCOPED_TRACE(c.name);
+    temp_folder folder;
+    terminal_session session{TARVGEN_PATH, folder.path(), 25, 80, -1, "screen"};
+    ASSERT_TRUE(session.wait_for_text(4, "File name? ")) << screen_dump(session.screen());
+    session.enter("OUT.BAS");
+    ASSERT_TRUE(session.wait_for_cursor(1, 1)) << screen_dump(session.screen());
+    // Until the program has read nothing for a while, its keys waiting:
+    // its writes no longer go out.
+    std::vector<std::string> lines;
+    std::size_t sent = 0, taken = 0;
+    auto since = std::chrono::steady_clock::now();
+    bool blocked = false;
+    for (int i = 0; i < most_rounds && !blocked; ++i) {
+      const std::string reply = "x = " + std::to_string(i);
+      for (const std::string& typed : {std::string("var\r"), reply + "\r", std::string("cls\r")}) {
+        session.send_bytes(typed);
+        sent += typed.size();
+        std::this_thread::sleep_for(3ms);
+      }
+      lines.push_back(reply + "\r\n");
+      lines.push_back("cls\r\n");
+      const std::size_t unread = session.unread_input_bytes();
+      const auto now = std::chrono::steady_clock::now();
+      if (sent - unread != taken || unread == 0) {
+        taken = sent - unread;
+        since = now;
+      }
+      blocked = now - since >= 300ms;
+    }
+    ASSERT_TRUE(blocked) << "the program read every key";
+    session.send_signal(c.number);
+    ASSERT_TRUE(ends_within(session.process_id(), 5s)) << "still blocked after " << c.name;
+
+    const auto end = session.wait_exit();
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(end->exited) << "killed by signal " << end->status;
+    EXPECT_EQ(end->status, 128 + c.number);
+    EXPECT_TRUE(same_modes(session.modes(), session.initial_modes()));
+    expect_whole_lines_before_the_block(lines_after_header(folder.path() / "OUT.BAS"), lines);
+  }
+}
+
+// tarvgen with no terminal: its commands from `input`, its output into a
+// pipe that nobody reads. Killed and reaped at the latest when it goes.
+struct piped_program {
+  piped_program(const std::filesystem::path& folder, int input) {
+    int pipe_ends[2];
+    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+    const std::string folder_text = folder.string();
+    id = ::fork();
+    if (id == 0) {
+      ::dup2(input, 0);
+      ::dup2(pipe_ends[1], 1);
+      for (int number : {SIGHUP, SIGTERM, SIGPIPE}) ::signal(number, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      if (::chdir(folder_text.c_str()) != 0) ::_exit(126);
+      char* const argv[] = {const_cast<char*>(TARVGEN_PATH), nullptr};
+      char* const envp[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+      ::execve(TARVGEN_PATH, argv, envp);
+      ::_exit(127);
+    }
+    ::close(pipe_ends[1]);
+    output = pipe_ends[0];
+  }
+  ~piped_program() {
+    if (id > 0) {
+      ::kill(id, SIGKILL);
+      reap();
+    }
+    if (output >= 0) ::close(output);
+  }
+  int reap() {
+    int status = 0;
+    ::waitpid(id, &status, 0);
+    id = -1;
+    return status;
+  }
+  pid_t id = -1;
+  int output = -1;
+};
+
+// The same with no terminal at all: commands from a file, the transcript
+// into a pipe that nobody reads.
+TEST(program_end, a_signal_ends_the_program_while_a_pipe_takes_nothing) {
+  constexpr int commands = 2000;
+  std::vector<std::string> lines;
+  for (const blocked_case& c : blocked_cases) {
+    SCOPED_TRACE(c.name);
+    temp_folder folder;
+    lines.clear();
+    {
+      std::ofstream in(folder.path() / "commands.txt", std::ios::binary);
+      in << "OUT.BAS\n";
+      for (int i = 0; i < commands; ++i) {
+        const std::string text = "line " + std::to_string(i) + std::string(60, '.');
+        in << "prnt\n" << text << "\n";
+        lines.push_back("print \"" + text + "\"\r\n");
+      }
+    }
+    const int input = ::open((folder.path() / "commands.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    piped_program program(folder.path(), input);
+    ::close(input);
+    // Full, as the kernel counts it: the pipe stops growing.
+    ASSERT_TRUE(holds_still(
+        [&] {
+          int waiting = 0;
+          ::ioctl(program.output, FIONREAD, &waiting);
+          return waiting;
+        },
+        [](int waiting) { return waiting >= PIPE_BUF; }))
+        << "the pipe never filled";
+    ::kill(program.id, c.number);
+    ASSERT_TRUE(ends_within(program.id, 5s)) << "still blocked after " << c.name;
+    const int status = program.reap();
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.number);
+    expect_whole_lines_before_the_block(lines_after_header(folder.path() / "OUT.BAS"), lines);
+  }
+}
+
+// A job in the background of its terminal (SIGTTOU ignored, so that setting
+// the terminal's mode does not stop it) must not take the terminal from the
+// shell that has it: nothing reaches the terminal but the reason, on the
+// standard error.
+TEST(program_end, a_terminal_that_cannot_be_taken_gets_nothing_drawn) {
+  temp_folder folder;
+  const auto script = folder.path() / "background.sh";
+  {
+    std::ofstream out(script);
+    // perl sets the process group, which no shell command does alone.
+    out << "#!/bin/sh\ntrap '' TTOU\n"
+        << "exec perl -e 'my $p = fork; if (!$p) { setpgrp(0, 0); exec @ARGV; exit 127 } "
+           "waitpid($p, 0); exit($? >> 8)' "
+        << TARVGEN_PATH << "\n";
+  }
+  ::chmod(script.c_str(), 0755);
+  int errors[2];
+  ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
+  std::optional<exit_result> end;
+  std::string drawn;
+  termios modes_after{}, modes_before{};
+  {
+    terminal_session session{script, folder.path(), 25, 80, errors[1]};
+    ::close(errors[1]);
+    end = session.wait_exit();
+    drawn = session.output();
+    modes_after = session.modes();
+    modes_before = session.initial_modes();
+  }
+  std::string written;
+  char chunk[256];
+  for (ssize_t n; (n = ::read(errors[0], chunk, sizeof chunk)) > 0;) {
+    written.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(errors[0]);
+  ASSERT_TRUE(end) << "still running; the terminal shows:\n" << drawn;
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->status, 1);
+  EXPECT_EQ(written,
+            "tarvgen: cannot take the terminal: Input/output error (a job in the background?)\n");
+  EXPECT_EQ(drawn, "");
+  EXPECT_TRUE(same_modes(modes_after, modes_before));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "OUT.BAS"));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ void write_all(int fd, std::string_view bytes) {
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void start_child(int slave, int master, const char* program, const char* folder,
-                              int standard_error) {
+                              int standard_error, const char* term_setting) {
   ::close(master);
   ::setsid();
   ::ioctl(slave, TIOCSCTTY, 0);
@@ -53,7 +53,7 @@ void write_all(int fd, std::string_view bytes) {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (::chdir(folder) != 0) ::_exit(126);
   char* const argv[] = {const_cast<char*>(program), nullptr};
-  char* const envp[] = {const_cast<char*>("TERM=xterm-256color"),
+  char* const envp[] = {const_cast<char*>(term_setting),
                         const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
   ::execve(program, argv, envp);
   ::_exit(127);
@@ -63,7 +63,7 @@ void write_all(int fd, std::string_view bytes) {
 
 terminal_session::terminal_session(const std::filesystem::path& program,
                                    const std::filesystem::path& folder, int rows, int columns,
-                                   int standard_error)
+                                   int standard_error, std::string_view term)
     : screen_(rows, columns) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -75,9 +75,13 @@ terminal_session::terminal_session(const std::filesystem::path& program,
 
   const std::string program_text = program.string();
   const std::string folder_text = folder.string();
+  const std::string term_setting = "TERM=" + std::string(term);
   child_ = ::fork();
   if (child_ < 0) fail("fork");
-  if (child_ == 0) start_child(slave_, master_, program_text.c_str(), folder_text.c_str(), standard_error);
+  if (child_ == 0) {
+    start_child(slave_, master_, program_text.c_str(), folder_text.c_str(), standard_error,
+                term_setting.c_str());
+  }
   last_activity_ = steady::now();
 }
 
@@ -244,6 +248,12 @@ std::string terminal_session::take_unread_input() {
   for (ssize_t count; (count = ::read(slave_, bytes, sizeof bytes)) > 0;) unread.append(bytes, static_cast<std::size_t>(count));
   ::tcsetattr(slave_, TCSANOW, &now);
   return unread;
+}
+
+std::size_t terminal_session::unread_input_bytes() const {
+  int count = 0;
+  if (::ioctl(slave_, FIONREAD, &count) != 0) fail("FIONREAD");
+  return static_cast<std::size_t>(count);
 }
 
 bool same_modes(const termios& a, const termios& b) {

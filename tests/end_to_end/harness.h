@@ -27,10 +27,11 @@ struct exit_result {
 class terminal_session {
  public:
   // Starts `program` with no arguments in `folder`, in a pseudo-terminal of
-  // rows x columns in the usual cooked mode, with TERM=xterm-256color. The
-  // standard error is the terminal too, or `standard_error` where given.
+  // rows x columns in the usual cooked mode, with TERM=`term`. The standard
+  // error is the terminal too, or `standard_error` where given.
   terminal_session(const std::filesystem::path& program, const std::filesystem::path& folder,
-                   int rows = 25, int columns = 80, int standard_error = -1);
+                   int rows = 25, int columns = 80, int standard_error = -1,
+                   std::string_view term = "xterm-256color");
   ~terminal_session();  // a program still running is killed
   terminal_session(const terminal_session&) = delete;
   terminal_session& operator=(const terminal_session&) = delete;
@@ -69,6 +70,8 @@ class terminal_session {
   void others_write(std::string_view bytes) { screen_.feed(bytes); }
   // What was typed and is still unread in the terminal, taken out of it.
   std::string take_unread_input();
+  // How many typed bytes the program has not read yet, left where they are.
+  std::size_t unread_input_bytes() const;
 
   // Changes the terminal's size; the program gets SIGWINCH.
   void resize(int rows, int columns);

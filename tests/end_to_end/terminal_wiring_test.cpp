@@ -1,7 +1,8 @@
 // The generator on a terminal as a user meets it: keys whose bytes come in
 // pieces, pasted glyphs, the kitty keyboard protocol's forms after the
 // program asked for it (and switched off at every end), a recorded session,
-// keys typed during an end, a stop from outside, and a start on the last row.
+// keys typed during an end, a stop from outside, keys typed while the
+// terminal is too small, and a start on the last row.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -260,6 +261,46 @@ TEST(terminal_wiring, stop_and_continue) {
   EXPECT_EQ(end->status, 0);
   EXPECT_EQ(count_of(g.session.output(), kitty_pop), count_of(g.session.output(), kitty_push));
   EXPECT_TRUE(same_modes(g.session.modes(), g.session.initial_modes()));
+}
+
+struct too_small_case {
+  const char* name;
+  int rows, columns;
+};
+
+// Keys typed while the notice shows are not acted on blindly: they wait in
+// the terminal, and are read once it is 80 x 25 again and the screen is back.
+TEST(terminal_wiring, keys_wait_while_the_terminal_is_too_small) {
+  const too_small_case cases[] = {{"one row short", 24, 80}, {"one column short", 25, 79}};
+  for (const too_small_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    generator g;
+    ASSERT_TRUE(g.start());
+    g.session.resize(c.rows, c.columns);
+    ASSERT_TRUE(g.session.wait_until([](const emulator& screen) {
+      for (int row = 1; row <= screen.rows(); ++row) {
+        const std::string text = screen.row_text(row);
+        if (text.find("needs a terminal of 80 x 25") != std::string::npos) return true;
+      }
+      return false;
+    }));
+    const std::string typed = "var\rx = 5\r";
+    g.session.send_bytes(typed);
+    ASSERT_TRUE(g.session.settle(300ms));
+    EXPECT_EQ(g.session.unread_input_bytes(), typed.size()) << "keys read while the notice shows";
+    EXPECT_NE(g.session.screen().row_text(1).rfind("cls", 0), 0u) << "drawn while too small";
+
+    g.session.resize(25, 80);
+    ASSERT_TRUE(g.session.wait_for_cursor(4, 1)) << g.session.screen().row_text(3);
+    EXPECT_EQ(g.session.screen().row_text(1).rfind("cls", 0), 0u);
+    EXPECT_EQ(g.session.screen().row_text(2).rfind("var", 0), 0u);
+    EXPECT_EQ(g.session.screen().row_text(3).rfind("? x = 5", 0), 0u);
+    g.session.enter("system");
+    const auto end = g.session.wait_exit();
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->status, 0);
+    EXPECT_EQ(file_tail(g.folder), "cls\r\nx = 5\r\n");
+  }
 }
 
 // The librarian started with the shell's cursor on the last row and no
