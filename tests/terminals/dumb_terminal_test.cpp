@@ -2,8 +2,8 @@
 // path: lines of text without a single escape sequence, and keys read as
 // lines in the terminal's own line mode.
 //
-// Fails until the terminal's capabilities come from terminfo: today the
-// full screen is drawn whatever TERM says.
+// What the terminal can do comes from terminfo; a full screen drawn whatever
+// TERM says fails here.
 #include <gtest/gtest.h>
 #include <termios.h>
 

@@ -4,9 +4,9 @@
 // capture-pane), and every cell's colour through what it draws on the
 // terminal its client runs in.
 //
-// GNU screen without background colour erase fails here until the renderer
-// writes blanks where the terminal cannot erase in a colour: screen erases
-// to the default background, so the cleared screen shows mostly black.
+// GNU screen has no background colour erase: it erases to the default
+// background, so a renderer that erases instead of writing blanks in the
+// colour leaves the cleared screen mostly black, and fails here.
 #include "terminals/multiplexer.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ struct multiplexer_case {
 };
 
 const multiplexer_case cases[] = {
-    // Fails until blanks are written where the terminal has no background colour erase.
+    // No background colour erase: blanks must be written in the colour.
     {"gnu_screen", "screen",
      [](const fs::path& folder, const fs::path& program) {
        return gnu_screen(folder, program, false);

@@ -4,8 +4,9 @@
 # followed at once by a letter, and Ctrl-C at a prompt. The BASIC file's
 # bytes and the exit status are checked.
 #
-# Esc followed at once by a letter fails until Esc arrives as Esc (the kitty
-# keyboard protocol): today the two are taken as Alt+letter and both lost.
+# Esc followed at once by a letter works because xterm's modifyOtherKeys,
+# switched on at start, sends Alt in a form of its own: a lone ESC before a
+# letter is Esc.
 # Usage: xterm_keys_test.sh TARVGEN
 set -u
 tarvgen=$(readlink -f "$1")
