@@ -1,6 +1,7 @@
 #include "support/console/console.h"
 
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 
 #include "support/console/number_text.h"
@@ -94,6 +95,13 @@ display& the_display() { return present_or_thrown(the_devices().screen_out, "no 
 keyboard& the_keyboard() { return present_or_thrown(the_devices().keys, "no keyboard in use"); }
 clock_source& the_clock() { return present_or_thrown(the_devices().clock, "no clock in use"); }
 waiter& the_waiter() { return present_or_thrown(the_devices().waits, "no waiter in use"); }
+
+void end_on_signal(int signal_number) {
+  if (signal_number == SIGINT && the_devices().stdin_is_console && the_keyboard().delivers_lines()) {
+    break_end();
+  }
+  signal_end(signal_number);
+}
 
 void clear_screen() {
   console_state& console = the_console();

@@ -59,6 +59,12 @@ keyboard& the_keyboard();
 clock_source& the_clock();
 waiter& the_waiter();
 
+// A signal that ends the program where it waits. SIGINT is the break key
+// only when the keys are lines typed at a terminal in its own line mode,
+// where Ctrl-C arrives as that signal; anywhere else it comes from outside
+// and ends the program as the other signals do.
+[[noreturn]] void end_on_signal(int signal_number);
+
 // --- Operations the programs call ---------------------------------------
 void clear_screen();
 void set_colours(int foreground);

@@ -135,7 +135,9 @@ void open_file(std::string_view name, int file_number, file_mode mode) {
   } else if (mode == file_mode::append) {
     if (host_failure failure = find_append_position(host, channel.handle);
         failure != host_failure::none) {
-      close_and_raise(host, channel.handle, transfer_error(failure, false));
+      // A signal or the break key may end the wait for the file's lock.
+      host.close(channel.handle);
+      raise_transfer_error(failure, false);
     }
   }
   add_channel(std::move(channel));

@@ -111,7 +111,7 @@ run_time_error backup_error(host_failure failure) {
 
 [[noreturn]] void raise_transfer_error(host_failure failure, bool on_device) {
   if (failure == host_failure::broken_off) break_end();
-  if (failure == host_failure::interrupted) signal_end(the_waiter().ending_signal());
+  if (failure == host_failure::interrupted) end_on_signal(the_waiter().ending_signal());
   raise_error(transfer_error(failure, on_device));
 }
 

@@ -85,7 +85,9 @@ file_channel& selected_input() {
 void before_device_transfer(file_channel& channel) {
   if (!channel.is_device || channel.screen_shown) return;
   channel.screen_shown = true;
-  if (the_devices().stdin_is_console && the_devices().stdout_is_console) present_screen();
+  // Wherever the screen is drawn on a terminal (a recorded session, a
+  // script drawing on one), it is brought up to date before the wait.
+  if (the_devices().stdin_is_console || the_devices().stdout_is_console) present_screen();
 }
 
 host_failure flush_channel(host_files& host, file_channel& channel) {

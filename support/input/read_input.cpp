@@ -1,6 +1,5 @@
 #include "support/input/read_input.h"
 
-#include <csignal>
 
 #include "support/console/console.h"
 #include "support/input/input_items.h"
@@ -43,12 +42,7 @@ std::string take_entered_line() {
   if (!keys.key_waiting()) present_screen();
   std::optional<std::string> line = keys.read_line();
   if (!line) {
-    if (int signal_number = keys.pending_signal()) {
-      // Ctrl-C typed at a terminal in its own line mode is the break key;
-      // from anywhere else SIGINT ends the program as the other signals do.
-      if (signal_number == SIGINT && the_devices().stdin_is_console) break_end();
-      signal_end(signal_number);
-    }
+    if (int signal_number = keys.pending_signal()) end_on_signal(signal_number);
     raise_error(run_time_error::input_past_end_of_file);
   }
   if (line->size() > longest_entered_line) line->resize(longest_entered_line);

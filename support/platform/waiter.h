@@ -7,7 +7,6 @@
 // WaitForMultipleObjects does on Windows. Handles are the host's own and
 // opaque here.
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <optional>
 
@@ -34,6 +33,9 @@ enum class file_direction : std::uint8_t { read, write };
 struct wait_request {
   using clock = std::chrono::steady_clock;
   bool keyboard_input = false;  // the keyboard's bytes end the wait
+  // The keyboard's terminal going away ends the wait, its bytes left unread
+  // (keys held while the terminal is too small).
+  bool keyboard_hangup = false;
   bool break_key = false;       // the break key typed ends the wait
   std::optional<host_handle> file;
   file_direction direction = file_direction::read;
@@ -53,6 +55,12 @@ struct wait_request {
     return request;
   }
   static wait_request look_for_keys() { return for_keys(clock::now()); }
+  // Keys held unread: only a signal, a resize or a hang-up ends the wait.
+  static wait_request keys_held() {
+    wait_request request;
+    request.keyboard_hangup = true;
+    return request;
+  }
   static wait_request for_file(host_handle handle, file_direction direction) {
     wait_request request;
     request.file = handle;
@@ -132,13 +140,13 @@ class waiter {
 };
 
 // How a wait during a transfer on a pipe or device ends the transfer: the
-// break key, or SIGINT (from a terminal that keeps its own signal keys, or
-// from outside), breaks it off as the break end; another ending signal cuts
-// it short; anything else lets it go on.
+// break key breaks it off; a signal that ends the program cuts it short
+// (the file layer tells SIGINT typed at a terminal in its line mode, the
+// break key there, from one sent from outside); anything else lets it go on.
 inline host_failure transfer_failure(const wait_outcome& outcome) {
   switch (outcome.event) {
     case wait_event::signal:
-      return outcome.signal_number == SIGINT ? host_failure::broken_off : host_failure::interrupted;
+      return host_failure::interrupted;
     case wait_event::break_typed:
       return host_failure::broken_off;
     default:

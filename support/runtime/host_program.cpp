@@ -125,7 +125,10 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   }
   // Lines from a file or pipe; also from a terminal in its own line mode,
   // which echoes what is typed.
-  if (!keys) keys = std::make_unique<line_input>(STDIN_FILENO, waits, stdin_is_console && stdout_is_console);
+  if (!keys) {
+    keys = std::make_unique<line_input>(
+        STDIN_FILENO, waits, line_source{stdin_is_console, stdin_is_console && stdout_is_console});
+  }
 
   program_devices devices{*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits};
   if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;

@@ -303,6 +303,34 @@ TEST(terminal_wiring, keys_wait_while_the_terminal_is_too_small) {
   }
 }
 
+// A terminal that goes away while the notice shows and keys are held ends
+// the input, also where SIGHUP was ignored at start (nohup): no wait for
+// keys that can never come.
+TEST(terminal_wiring, a_hang_up_while_the_terminal_is_too_small_ends_the_input) {
+  temp_folder folder;
+  const auto start = folder.path() / "start.sh";
+  {
+    std::ofstream script(start);
+    script << "#!/bin/sh\ntrap '' HUP\nexec " << TARVGEN_PATH << "\n";
+  }
+  ::chmod(start.c_str(), 0755);
+  terminal_session session{start, folder.path()};
+  ASSERT_TRUE(session.wait_for_text(4, "File name? ")) << session.output();
+  session.enter("OUT.BAS");
+  ASSERT_TRUE(session.wait_for_cursor(1, 1));
+  session.resize(24, 80);
+  ASSERT_TRUE(session.wait_until([](const emulator& screen) {
+    for (int row = 1; row <= screen.rows(); ++row) {
+      if (screen.row_text(row).find("needs a terminal of 80 x 25") != std::string::npos) return true;
+    }
+    return false;
+  }));
+  session.hang_up();
+  const auto end = session.wait_exit(5s);
+  ASSERT_TRUE(end) << "still waiting for keys on a terminal that is gone";
+  EXPECT_EQ(end->status, 255);
+}
+
 // The librarian started with the shell's cursor on the last row and no
 // tvk.txt: its report and key wait scroll above row 25.
 TEST(terminal_wiring, a_start_on_the_last_row_leaves_row_25_alone) {

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -148,6 +149,53 @@ TEST(faults, a_pipe_that_keeps_the_include_waiting_ends_on_sigterm) {
   EXPECT_NE(child.output().find("Include which file? ? LIB.TVK\n"), std::string::npos) << child.output();
   ::close(writer);
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+}
+
+// Another program holds the file's lock while an append waits for it (the
+// append has an end mark to write over, so it takes the lock at its open);
+// the signal ends the wait, and the program, as a signal does.
+TEST(faults, a_signal_ends_the_wait_for_a_lock_held_by_another_program) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "flock is POSIX only; the Windows lock has tests of its own";
+#endif
+  for (int number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(number);
+    folder here;
+    child_process child(TARVGEN_PATH, here, {});
+    child.send("OUT.BAS\n");
+    ASSERT_TRUE(wait_for_output(child, "Done\n"));
+    const int holder = ::open((here.path() / "OUT.BAS").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::write(holder, "\x1a", 1), 1);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    child.send("cls\n");
+    ASSERT_EQ(child.wait(300), -1) << "the append should wait for the lock";
+    child.signal(number);
+    EXPECT_EQ(child.wait(5000), 128 + number) << child.output();
+    EXPECT_EQ(child.output().find("Path/File access error"), std::string::npos) << child.output();
+    ::close(holder);
+  }
+}
+
+// SIGINT from outside, the keys coming from a script: the end of a signal,
+// not the break end, also while a transfer waits.
+TEST(faults, sigint_from_outside_during_a_transfer_of_a_script_is_a_signal_end) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "a FIFO and SIGINT are POSIX only";
+#endif
+  folder here;
+  const auto fifo = here.path() / "LIB.TVK";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  child_process child(TARVGEN_PATH, here, {});
+  child.send("OUT.BAS\ncls\ninclude\nLIB.TVK\n");
+  child.close_input();
+  ASSERT_EQ(child.wait(300), -1) << "the include should still wait for the pipe";
+  child.signal(SIGINT);
+  EXPECT_EQ(child.wait(5000), 128 + SIGINT) << child.output();
+  EXPECT_EQ(child.output().find("*Break*"), std::string::npos) << child.output();
+  ::close(writer);
 }
 
 TEST(faults, a_device_that_never_ends_its_data_ends_on_sigterm) {

@@ -80,7 +80,7 @@ key line_input::read_key() {
 bool line_input::key_waiting() { return buffer_.find('\n', next_) != std::string::npos; }
 
 void line_input::discard_typed_ahead() {
-  if (!terminal_line_mode_) return;  // a script's lines are its own
+  if (!from_.from_terminal) return;  // a script's lines are its own
   buffer_.clear();
   next_ = 0;
   discard_stream_input(fd_);

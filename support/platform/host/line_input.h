@@ -9,13 +9,19 @@
 
 namespace tarvik {
 
+// Where redirected lines come from; see line_input.
+struct line_source {
+  bool from_terminal = false;
+  bool terminal_echoes = false;
+};
+
 class line_input : public keyboard {
  public:
-  // The waiter stays the caller's. `terminal_line_mode`: the lines come from
-  // a terminal in its own line mode, which shows them as they are typed on
-  // the screen the program writes to; its typed-ahead lines can be dropped.
-  line_input(int fd, waiter& waits, bool terminal_line_mode = false)
-      : fd_(fd), waits_(waits), terminal_line_mode_(terminal_line_mode) {}
+  // The waiter stays the caller's. The lines come from a terminal in its own
+  // line mode (`from_terminal`: its typed-ahead lines are dropped at the
+  // end, so none reaches the shell), which may also be what shows them as
+  // they are typed on the screen the program writes to (`terminal_echoes`).
+  line_input(int fd, waiter& waits, line_source from = {}) : fd_(fd), waits_(waits), from_(from) {}
 
   // A key wait on lines takes the next byte; the end of input ends it.
   key read_key() override;
@@ -24,7 +30,7 @@ class line_input : public keyboard {
   bool key_waiting() override;
   void discard_typed_ahead() override;
   bool delivers_lines() const override { return true; }
-  bool echoes_lines() const override { return terminal_line_mode_; }
+  bool echoes_lines() const override { return from_.terminal_echoes; }
   std::optional<std::string> read_line() override;
   int pending_signal() override;
 
@@ -35,7 +41,7 @@ class line_input : public keyboard {
   std::string buffer_;
   std::size_t next_ = 0;
   bool ended_ = false;
-  bool terminal_line_mode_;
+  line_source from_;
 };
 
 }  // namespace tarvik

@@ -61,9 +61,12 @@ wait_outcome posix_waiter::wait(const wait_request& request) {
       fds[count++] = {*request.file, events, 0};
     }
     const bool for_break = request.break_key && keys_ != nullptr;
-    if (terminal_fd_ >= 0 && !terminal_gone && (request.keyboard_input || for_break)) {
+    const bool watch_terminal = request.keyboard_input || for_break || request.keyboard_hangup;
+    if (terminal_fd_ >= 0 && !terminal_gone && watch_terminal) {
       terminal_at = static_cast<int>(count);
-      fds[count++] = {terminal_fd_, POLLIN, 0};
+      // Held keys stay unread: no POLLIN asked, a hang-up is told anyway.
+      const bool reads = request.keyboard_input || for_break;
+      fds[count++] = {terminal_fd_, static_cast<short>(reads ? POLLIN : 0), 0};
     }
     // Only a wait that blocks needs waking; a look has seen the flags above.
     const int timeout = milliseconds_until(request.deadline);
@@ -90,7 +93,7 @@ wait_outcome posix_waiter::wait(const wait_request& request) {
       return {wait_event::file_ready};
     }
     if (terminal_at >= 0 && (fds[terminal_at].revents & (POLLIN | ended))) {
-      if (request.keyboard_input) return {wait_event::input_ready};
+      if (request.keyboard_input || request.keyboard_hangup) return {wait_event::input_ready};
       // Watching for the break alone: the bytes are taken, to wait as keys
       // typed ahead, and the top of the loop looks among them.
       keys_->take_typed();

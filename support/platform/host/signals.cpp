@@ -50,6 +50,10 @@ void record_unless_ignored(int number, const struct sigaction& action, struct si
 
 void install_signal_recording() {
   if (installed) return;
+  // A run starts with nothing recorded, also after an earlier one in the
+  // same process (the tests run many).
+  ending_signal = 0;
+  resized = 0;
   if (::pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
   struct sigaction action {};
   action.sa_handler = record_signal;
@@ -88,6 +92,11 @@ void restore_signal_handling() {
   sigaction(SIGCONT, &old_continue, nullptr);
   sigaction(SIGPIPE, &old_pipe, nullptr);
   sigaction(SIGXFSZ, &old_file_size, nullptr);
+  // No handler writes to the pipe any more.
+  for (int& end : wake_pipe) {
+    if (end >= 0) ::close(end);
+    end = -1;
+  }
   installed = false;
 }
 

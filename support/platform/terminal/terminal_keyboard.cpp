@@ -65,8 +65,11 @@ key terminal_keyboard::read_key() {
       return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none};
     }
     if (held()) {
-      // Only a signal or a resize ends this wait; the keys stay in the terminal.
-      waits_.wait(wait_request{});
+      // Only a signal, a resize or a hang-up ends this wait; the keys stay
+      // in the terminal. A terminal that went away ends the input.
+      if (waits_.wait(wait_request::keys_held()).event == wait_event::input_ready) {
+        return {key_kind::end_of_input, 0, extended_key::none};
+      }
       continue;
     }
     if (auto next = decoder_.poll(key_decoder::clock::now())) return *next;
