@@ -83,7 +83,7 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   const bool terminal_keys = stdin_is_console && (stdout_is_console || screen_on_keyboard) && full_screen;
   posix_waiter waits(terminal_keys ? STDIN_FILENO : -1);
   posix_files files(start_folder, &waits);
-  system_clock clock;
+  system_clock clock(waits);
   int screen_fd = stdout_is_console ? STDOUT_FILENO : -1;
   if (screen_on_keyboard) screen_fd = open_keyboard_terminal_for_writing();
   // The terminal outlives the devices that use it; its destructor puts the

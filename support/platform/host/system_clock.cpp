@@ -1,6 +1,5 @@
 #include "support/platform/host/system_clock.h"
 
-#include <cerrno>
 #include <ctime>
 
 namespace tarvik {
@@ -13,10 +12,13 @@ time_of_day system_clock::now() {
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-// A signal cuts the sleep short; the program acts on it at its next wait.
 void system_clock::pause_milliseconds(int milliseconds) {
-  timespec wanted{milliseconds / 1000, (milliseconds % 1000) * 1'000'000L};
-  ::nanosleep(&wanted, nullptr);
+  wait_request pause;
+  pause.deadline = wait_request::clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const wait_event event = waits_.wait(pause).event;
+    if (event == wait_event::timed_out || event == wait_event::signal) return;
+  }
 }
 
 }  // namespace tarvik
