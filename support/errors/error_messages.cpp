@@ -1,14 +1,9 @@
-#include <array>
 #include <cstdint>
 #include <cstdio>
 
 #include "support/errors/run_time_error.h"
 
 namespace tarvik {
-namespace {
-
-
-}  // namespace
 
 std::string_view error_message(int number) {
   for (const auto& [known, text] : error_texts) {

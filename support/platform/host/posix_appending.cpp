@@ -37,9 +37,9 @@ host_failure posix_files::take_lock(handle_facts& facts, host_handle handle) {
     if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) break;
     return failure_of_errno(errno, posix_call::transfer);
   }
+  // Whoever held the lock may have written: from now on the size is asked
+  // for again.
   facts.locked = true;
-  // Whoever held the lock may have written: the size is asked for again.
-  facts.size_stale = true;
   return host_failure::none;
 }
 

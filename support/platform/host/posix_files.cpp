@@ -293,7 +293,7 @@ host_failure posix_files::seek(host_handle handle, std::uint64_t position) {
 
 host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
   if (auto known = facts_.find(handle);
-      known != facts_.end() && !known->second.written && !known->second.size_stale) {
+      known != facts_.end() && !known->second.written && !known->second.locked) {
     bytes = known->second.size_at_open;
     return host_failure::none;
   }

@@ -74,7 +74,6 @@ class posix_files : public host_files {
     bool locked = false;
     // Append handles only:
     bool at_end = false;  // O_APPEND still on
-    bool size_stale = false;  // others may have written since the open
     std::uint64_t bytes_written = 0;
     file_state state{};
   };
