@@ -145,40 +145,24 @@ std::string typed_utf8_to_cp437(std::string_view utf8) {
   return out;
 }
 
+// Strict, for names: the same well-formed rule as typed text, but a byte
+// outside it or a character without a CP437 code makes no name at all.
 std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
   std::string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    auto lead = static_cast<std::uint8_t>(utf8[i]);
-    char32_t c = 0;
-    int extra = 0;
-    if (lead < 0x80) {
-      out += static_cast<char>(lead);
-      ++i;
+  out.reserve(utf8.size());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    if (static_cast<std::uint8_t>(utf8[at]) < 0x80) {
+      out += utf8[at++];
       continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      c = lead & 0x1F;
-      extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-      c = lead & 0x0F;
-      extra = 2;
-    } else if ((lead & 0xF8) == 0xF0) {
-      c = lead & 0x07;
-      extra = 3;
-    } else {
-      return std::nullopt;
     }
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= utf8.size()) return std::nullopt;
-      auto next = static_cast<std::uint8_t>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    i += extra + 1;
-    if (c < 0x80) return std::nullopt;  // an overlong form of ASCII is broken UTF-8
-    auto code = unicode_to_cp437(c);
+    char32_t code_point = 0;
+    const std::size_t length = well_formed_at(utf8, at, code_point);
+    if (length == 0) return std::nullopt;
+    const std::optional<std::uint8_t> code = unicode_to_cp437(code_point);
     if (!code) return std::nullopt;
     out += static_cast<char>(*code);
+    at += length;
   }
   return out;
 }
