@@ -16,18 +16,10 @@
 #include "support/platform/windows/console_waiter.h"
 #include "support/platform/windows/windows_clock.h"
 #include "support/platform/windows/windows_files.h"
+#include "support/platform/windows/windows_handles.h"
 #include "support/runtime/run_program.h"
 
 namespace tarvik {
-namespace {
-
-// GetConsoleMode, not _isatty: the C run-time calls NUL a console too.
-bool is_console(HANDLE handle) {
-  DWORD mode = 0;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
-}
-
-}  // namespace
 
 int run_on_host(std::string_view module_name, void (*body)()) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
