@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "support/platform/windows/console_ends.h"
 #include "support/platform/windows/windows_handles.h"
 
 namespace tarvik {
@@ -28,14 +29,19 @@ stream_read read_stream(int stream, char* bytes, std::size_t count) {
 }
 
 // WriteFile blocks until the output takes the bytes; the control handler's
-// ends cut it short, so no wait of the waiter's is needed.
-output_result write_whole(int stream, std::string_view bytes, waiter*) {
+// ends cut it short (a pipe nobody reads), so no wait of the waiter's is
+// needed, only its word on whether the program is ending.
+output_result write_whole(int stream, std::string_view bytes, waiter* waits) {
+  const auto ending = [waits] { return (waits != nullptr ? waits->ending_signal() : recorded_end()) != 0; };
   while (!bytes.empty()) {
+    // Once an end is recorded nothing would cut a new write short again.
+    if (ending()) return output_result::abandoned;
     const std::size_t left = bytes.size();
     DWORD put = 0;
     if (!WriteFile(standard_handle(stream), bytes.data(),
                    static_cast<DWORD>(left < largest_transfer ? left : largest_transfer), &put, nullptr) ||
         put == 0) {
+      if (GetLastError() == ERROR_OPERATION_ABORTED && ending()) return output_result::abandoned;
       return output_result::failed;
     }
     bytes.remove_prefix(put);
