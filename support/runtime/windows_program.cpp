@@ -16,18 +16,10 @@
 #include "support/platform/windows/console_waiter.h"
 #include "support/platform/windows/windows_clock.h"
 #include "support/platform/windows/windows_files.h"
+#include "support/platform/windows/windows_handles.h"
 #include "support/runtime/run_program.h"
 
 namespace tarvik {
-namespace {
-
-// GetConsoleMode, not _isatty: the C run-time calls NUL a console too.
-bool is_console(HANDLE handle) {
-  DWORD mode = 0;
-  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
-}
-
-}  // namespace
 
 int run_on_host(std::string_view module_name, void (*body)()) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -44,10 +36,16 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   std::unique_ptr<display> screen_out;
   std::unique_ptr<keyboard> keys;
   if (stdout_is_console) {
-    screen_out = std::make_unique<console_display>(output, waits);
-    if (stdin_is_console) keys = std::make_unique<console_keyboard>(input, waits);
+    auto console_screen = std::make_unique<console_display>(output, waits);
+    if (stdin_is_console) {
+      auto keys_in = std::make_unique<console_keyboard>(input, waits);
+      keys_in->hold_keys_while_too_small(console_screen.get());
+      keys = std::move(keys_in);
+    }
+    screen_out = std::move(console_screen);
   } else {
-    screen_out = std::make_unique<plain_output>(1);
+    // A pipe that stopped reading must not hold the program past an end.
+    screen_out = std::make_unique<plain_output>(1, &waits);
   }
   // Lines from a file or pipe; also from a console whose output goes
   // elsewhere, in the console's own line mode, which echoes what is typed.
@@ -56,6 +54,8 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   program_devices devices{*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits};
   if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;
   const int status = run_program(module_name, devices, body);
+  // Nothing typed into the program reaches the shell after it.
+  if (stdin_is_console) keys->discard_typed_ahead();
   // The keyboard first: its input mode goes back before the display's last words.
   keys.reset();
   screen_out.reset();

@@ -38,6 +38,14 @@ class console_display : public display, private resize_listener, private blink_t
   void bell() override;
   void restore(const text_screen& screen) override;
 
+  // The notice that the window is too small shows: keys wait unread until
+  // the window is big enough again.
+  bool keys_wait() const { return claimed_ && too_small_ && !restored_; }
+  // The window measured again and, if it changed, the screen shown anew: a
+  // console need not tell of every change of its window (one whose buffer is
+  // taller than the window tells of none in height).
+  void look_at_size() { terminal_resized(); }
+
   // Cells handed to the console so far, for the benchmark.
   std::size_t cells_written() const { return cells_written_; }
 

@@ -20,20 +20,12 @@ bool installed = false;
 // closed before that.
 constexpr DWORD longest_close_wait_ms = 4500;
 
-void record(int number) {
-  int none = 0;
-  ending.compare_exchange_strong(none, number);
-  SetEvent(wake);
-  // A read of a pipe blocks in the system: cut it short.
-  if (main_thread) CancelSynchronousIo(main_thread);
-}
-
 BOOL WINAPI on_control(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
       // Typed Ctrl-C is a key while the keyboard is read key by key; an event
       // comes only from outside then.
-      record(2);
+      record_end(2);
       return TRUE;
     case CTRL_BREAK_EVENT:
       if (break_is_key) {
@@ -41,14 +33,14 @@ BOOL WINAPI on_control(DWORD event) {
         SetEvent(wake);
         return TRUE;
       }
-      record(2);
+      record_end(2);
       return TRUE;
     case CTRL_CLOSE_EVENT:
-      record(1);
+      record_end(1);
       break;
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      record(15);
+      record_end(15);
       break;
     default:
       return FALSE;
@@ -78,6 +70,14 @@ void remove_console_ends() {
   if (!installed) return;
   SetConsoleCtrlHandler(on_control, FALSE);
   installed = false;
+}
+
+void record_end(int number) {
+  int none = 0;
+  ending.compare_exchange_strong(none, number);
+  SetEvent(wake);
+  // A read or write of a pipe blocks in the system: cut it short.
+  if (main_thread) CancelSynchronousIo(main_thread);
 }
 
 int recorded_end() { return ending; }

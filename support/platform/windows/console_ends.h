@@ -11,6 +11,11 @@ namespace tarvik {
 void install_console_ends(bool keyboard_is_console);
 void remove_console_ends();
 
+// What the control handler does with an end (and a test in its place, as
+// Wine sends no control events to a console without a window): the first
+// end is kept, the waits woken, a read or write that blocks the main thread
+// cut short.
+void record_end(int number);
 // The end recorded, in the numbers the POSIX build uses for the same ends:
 // 1 for the closed window (the hangup end), 2 for an interrupt, 15 for a
 // log-off or shut-down; 0 while none came.

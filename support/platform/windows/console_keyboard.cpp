@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "support/platform/windows/console_ends.h"
 
@@ -17,6 +18,9 @@ DWORD raw_mode(DWORD found) {
 }
 
 constexpr DWORD records_per_read = 64;
+
+// How often the window is measured while keys wait for it to grow.
+constexpr std::chrono::milliseconds size_look_interval{250};
 
 }  // namespace
 
@@ -75,6 +79,15 @@ key console_keyboard::read_key() {
     if (const int number = waits_.ending_signal(); number != 0) {
       return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none};
     }
+    if (held() && !gone_) {
+      // The records typed meanwhile are taken, their keys queued unread,
+      // for a resize may come behind them; the window is measured too.
+      const wait_outcome outcome =
+          waits_.wait(wait_request::for_keys(wait_request::clock::now() + size_look_interval));
+      if (outcome.event == wait_event::input_ready) take_typed();
+      if (outcome.event == wait_event::timed_out) display_->look_at_size();
+      continue;
+    }
     if (!keys_.empty()) {
       const key next = keys_.front();
       keys_.pop_front();
@@ -93,6 +106,10 @@ bool console_keyboard::key_waiting() {
     const wait_outcome outcome = waits_.wait(wait_request::look_for_keys());
     if (outcome.event == wait_event::resized) continue;
     if (outcome.event == wait_event::input_ready) take_typed();
+    if (held()) {
+      display_->look_at_size();
+      if (held()) return outcome.event == wait_event::signal;
+    }
     return outcome.event == wait_event::signal || !keys_.empty() || gone_;
   }
 }

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "support/platform/keyboard.h"
+#include "support/platform/windows/console_display.h"
 #include "support/platform/windows/console_waiter.h"
 #include "support/platform/windows/key_translation.h"
 
@@ -22,6 +23,10 @@ class console_keyboard : public keyboard, private typed_keys {
   console_keyboard(const console_keyboard&) = delete;
   console_keyboard& operator=(const console_keyboard&) = delete;
 
+  // While `display` shows its notice that the window is too small, keys
+  // wait unread (nullptr: never).
+  void hold_keys_while_too_small(console_display* display) { display_ = display; }
+
   key read_key() override;
   bool key_waiting() override;
   void discard_typed_ahead() override;
@@ -30,9 +35,11 @@ class console_keyboard : public keyboard, private typed_keys {
   void take_typed() override;
   bool break_held() const override;
   bool gone() const override { return gone_; }
+  bool held() const { return display_ != nullptr && display_->keys_wait(); }
 
   void* input_;
   console_waiter& waits_;
+  console_display* display_ = nullptr;
   key_translator translator_;
   std::deque<key> keys_;
   std::uint32_t saved_mode_ = 0;

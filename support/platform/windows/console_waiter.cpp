@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "support/platform/windows/console_ends.h"
+#include "support/platform/windows/windows_handles.h"
 
 namespace tarvik {
 namespace {
@@ -22,19 +23,6 @@ DWORD milliseconds_until(const std::optional<clock::time_point>& deadline) {
   if (!deadline) return INFINITE;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - clock::now());
   return static_cast<DWORD>(std::clamp<long long>(left.count(), 0, longest_wait_ms));
-}
-
-HANDLE standard_handle(host_handle stream) {
-  switch (stream) {
-    case 0:
-      return GetStdHandle(STD_INPUT_HANDLE);
-    case 1:
-      return GetStdHandle(STD_OUTPUT_HANDLE);
-    case 2:
-      return GetStdHandle(STD_ERROR_HANDLE);
-    default:
-      return nullptr;
-  }
 }
 
 // How a file is waited for: not at all (a disk file, a write, a handle that

@@ -4,6 +4,7 @@
 
 #include "support/platform/windows/windows_errors.h"
 #include "support/platform/windows/windows_files.h"
+#include "support/platform/windows/windows_handles.h"
 
 namespace tarvik {
 namespace {
@@ -16,9 +17,6 @@ constexpr DWORD lock_offset_low = 0xFFFFFFFE;
 std::uint64_t ticks_of(const FILETIME& time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
-
-// Others may read, write and rename meanwhile, as with every opening here.
-constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "support/platform/windows/wide_names.h"
 #include "support/platform/windows/windows_errors.h"
 #include "support/platform/windows/windows_files.h"
+#include "support/platform/windows/windows_handles.h"
 
 namespace tarvik {
 namespace {
@@ -61,7 +62,6 @@ host_failure windows_files::keep_copy(std::string_view from, std::string_view to
   if (names_reserved_device(to)) return host_failure::no_such_unit;
   const std::wstring target_path = cp437_to_wide(to);
 
-  constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   handle_closer source{CreateFileW(source_path.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
   if (source.handle == INVALID_HANDLE_VALUE) return failure_of_win32(GetLastError(), win32_call::open);

@@ -8,6 +8,7 @@
 #include "support/platform/windows/reserved_names.h"
 #include "support/platform/windows/wide_names.h"
 #include "support/platform/windows/windows_errors.h"
+#include "support/platform/windows/windows_handles.h"
 
 namespace tarvik {
 namespace {
@@ -35,9 +36,6 @@ DWORD access_of(host_access access) {
   return GENERIC_READ | GENERIC_WRITE;
 }
 
-// Others may read, write and rename meanwhile, as on Linux: the programs'
-// own rule against a file open twice for writing is enough.
-constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 std::wstring wide_path(std::string_view path) { return cp437_to_wide(path); }
 

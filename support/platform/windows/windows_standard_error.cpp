@@ -19,13 +19,10 @@
 #include <cstring>
 #include <string>
 
+#include "support/platform/windows/windows_handles.h"
+
 namespace tarvik {
 namespace {
-
-bool is_console(HANDLE handle) {
-  DWORD mode = 0;
-  return GetConsoleMode(handle, &mode) != 0;
-}
 
 bool same_disk_file(HANDLE a, HANDLE b) {
   BY_HANDLE_FILE_INFORMATION first;

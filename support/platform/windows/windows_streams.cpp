@@ -6,19 +6,11 @@
 
 #include <windows.h>
 
+#include "support/platform/windows/console_ends.h"
+#include "support/platform/windows/windows_handles.h"
+
 namespace tarvik {
 namespace {
-
-HANDLE handle_of(int stream) {
-  switch (stream) {
-    case 0:
-      return GetStdHandle(STD_INPUT_HANDLE);
-    case 1:
-      return GetStdHandle(STD_OUTPUT_HANDLE);
-    default:
-      return GetStdHandle(STD_ERROR_HANDLE);
-  }
-}
 
 // One call moves at most this much.
 constexpr std::size_t largest_transfer = 1 << 30;
@@ -28,7 +20,7 @@ constexpr std::size_t largest_transfer = 1 << 30;
 stream_read read_stream(int stream, char* bytes, std::size_t count) {
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(count < largest_transfer ? count : largest_transfer);
-  if (!ReadFile(handle_of(stream), bytes, wanted, &got, nullptr)) {
+  if (!ReadFile(standard_handle(stream), bytes, wanted, &got, nullptr)) {
     // The control handler cancels a read that blocks when an end comes.
     if (GetLastError() == ERROR_OPERATION_ABORTED) return {0, true};
     return {};  // a writer that closed its end: the input ended
@@ -37,14 +29,19 @@ stream_read read_stream(int stream, char* bytes, std::size_t count) {
 }
 
 // WriteFile blocks until the output takes the bytes; the control handler's
-// ends cut it short, so no wait of the waiter's is needed.
-output_result write_whole(int stream, std::string_view bytes, waiter*) {
+// ends cut it short (a pipe nobody reads), so no wait of the waiter's is
+// needed, only its word on whether the program is ending.
+output_result write_whole(int stream, std::string_view bytes, waiter* waits) {
+  const auto ending = [waits] { return (waits != nullptr ? waits->ending_signal() : recorded_end()) != 0; };
   while (!bytes.empty()) {
+    // Once an end is recorded nothing would cut a new write short again.
+    if (ending()) return output_result::abandoned;
     const std::size_t left = bytes.size();
     DWORD put = 0;
-    if (!WriteFile(handle_of(stream), bytes.data(),
+    if (!WriteFile(standard_handle(stream), bytes.data(),
                    static_cast<DWORD>(left < largest_transfer ? left : largest_transfer), &put, nullptr) ||
         put == 0) {
+      if (GetLastError() == ERROR_OPERATION_ABORTED && ending()) return output_result::abandoned;
       return output_result::failed;
     }
     bytes.remove_prefix(put);
@@ -54,7 +51,7 @@ output_result write_whole(int stream, std::string_view bytes, waiter*) {
 
 // A console's typed-ahead keys; a pipe or file keeps its lines.
 void discard_stream_input(int stream) {
-  HANDLE handle = handle_of(stream);
+  HANDLE handle = standard_handle(stream);
   DWORD mode = 0;
   if (GetConsoleMode(handle, &mode)) FlushConsoleInputBuffer(handle);
 }
