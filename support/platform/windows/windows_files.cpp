@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <csignal>
 
 #include "support/platform/host/name_pattern.h"
 #include "support/platform/windows/reserved_names.h"
@@ -180,9 +179,8 @@ host_failure windows_files::read(host_handle handle, char* bytes, std::size_t co
     const DWORD error = GetLastError();
     // The writer closed its end: that is the end of the data.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return host_failure::none;
-    if (error == ERROR_OPERATION_ABORTED && waits_.ending_signal() != 0) {
-      return waits_.ending_signal() == SIGINT ? host_failure::broken_off : host_failure::interrupted;
-    }
+    // An end cut the read short: the file layer tells the break from a signal.
+    if (error == ERROR_OPERATION_ABORTED && waits_.ending_signal() != 0) return host_failure::interrupted;
     return failure_of_win32(error, win32_call::transfer);
   }
   done = got;
