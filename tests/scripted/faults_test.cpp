@@ -130,25 +130,31 @@ TEST(faults, a_pipe_without_a_writer_named_as_a_library_reads_as_empty) {
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
 }
 
-TEST(faults, a_pipe_that_keeps_the_include_waiting_ends_on_sigterm) {
+// SIGINT from outside too: the keys come from a script, so it is the end of
+// a signal, not the break end.
+TEST(faults, a_pipe_that_keeps_the_include_waiting_ends_on_a_signal) {
 #ifdef TARVIK_PROGRAMS_ON_WINDOWS
-  GTEST_SKIP() << "a FIFO and SIGTERM are POSIX only: under Wine the signal kills the process before it acts";
+  GTEST_SKIP() << "a FIFO and signals are POSIX only: under Wine the signal kills the process before it acts";
 #endif
-  folder here;
-  const auto fifo = here.path() / "LIB.TVK";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-  // A writer that holds the pipe open and never writes.
-  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
-  ASSERT_GE(writer, 0);
-  child_process child(TARVGEN_PATH, here, {});
-  child.send("OUT.BAS\ncls\ninclude\nLIB.TVK\n");
-  child.close_input();
-  ASSERT_EQ(child.wait(300), -1) << "the include should still wait for the pipe";
-  child.signal(SIGTERM);
-  EXPECT_EQ(child.wait(5000), 128 + SIGTERM);
-  EXPECT_NE(child.output().find("Include which file? ? LIB.TVK\n"), std::string::npos) << child.output();
-  ::close(writer);
-  EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+  for (int number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(number);
+    folder here;
+    const auto fifo = here.path() / "LIB.TVK";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    // A writer that holds the pipe open and never writes.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    child_process child(TARVGEN_PATH, here, {});
+    child.send("OUT.BAS\ncls\ninclude\nLIB.TVK\n");
+    child.close_input();
+    ASSERT_EQ(child.wait(300), -1) << "the include should still wait for the pipe";
+    child.signal(number);
+    EXPECT_EQ(child.wait(5000), 128 + number);
+    EXPECT_NE(child.output().find("Include which file? ? LIB.TVK\n"), std::string::npos) << child.output();
+    EXPECT_EQ(child.output().find("*Break*"), std::string::npos) << child.output();
+    ::close(writer);
+    EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+  }
 }
 
 // Another program holds the file's lock while an append waits for it (the
@@ -175,27 +181,6 @@ TEST(faults, a_signal_ends_the_wait_for_a_lock_held_by_another_program) {
     EXPECT_EQ(child.output().find("Path/File access error"), std::string::npos) << child.output();
     ::close(holder);
   }
-}
-
-// SIGINT from outside, the keys coming from a script: the end of a signal,
-// not the break end, also while a transfer waits.
-TEST(faults, sigint_from_outside_during_a_transfer_of_a_script_is_a_signal_end) {
-#ifdef TARVIK_PROGRAMS_ON_WINDOWS
-  GTEST_SKIP() << "a FIFO and SIGINT are POSIX only";
-#endif
-  folder here;
-  const auto fifo = here.path() / "LIB.TVK";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
-  const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
-  ASSERT_GE(writer, 0);
-  child_process child(TARVGEN_PATH, here, {});
-  child.send("OUT.BAS\ncls\ninclude\nLIB.TVK\n");
-  child.close_input();
-  ASSERT_EQ(child.wait(300), -1) << "the include should still wait for the pipe";
-  child.signal(SIGINT);
-  EXPECT_EQ(child.wait(5000), 128 + SIGINT) << child.output();
-  EXPECT_EQ(child.output().find("*Break*"), std::string::npos) << child.output();
-  ::close(writer);
 }
 
 TEST(faults, a_device_that_never_ends_its_data_ends_on_sigterm) {
