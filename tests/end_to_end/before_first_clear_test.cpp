@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "end_to_end/harness.h"
+#include "fakes/script_file.h"
 
 namespace tarvik {
 namespace {
@@ -21,11 +22,7 @@ std::string trimmed(std::string text) {
 TEST(before_first_clear, a_missing_tvk_txt_is_reported_below_what_the_terminal_showed) {
   temp_folder folder;
   const auto start = folder.path() / "start.sh";
-  {
-    std::ofstream script(start);
-    script << "#!/bin/sh\necho one\necho two\nexec " << TARVSHELF_PATH << "\n";
-  }
-  ::chmod(start.c_str(), 0755);
+  write_text_file(start, std::string("#!/bin/sh\necho one\necho two\nexec ") + TARVSHELF_PATH + "\n", true);
   terminal_session session{start, folder.path()};
   ASSERT_TRUE(session.wait_for_text(6, "Hit any key to return to system")) << session.output();
   const emulator& screen = session.screen();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "end_to_end/harness.h"
+#include "fakes/script_file.h"
 
 namespace tarvik {
 namespace {
@@ -476,15 +477,13 @@ TEST(program_end, a_signal_ends_the_program_while_a_pipe_takes_nothing) {
 TEST(program_end, a_terminal_that_cannot_be_taken_gets_nothing_drawn) {
   temp_folder folder;
   const auto script = folder.path() / "background.sh";
-  {
-    std::ofstream out(script);
-    // perl sets the process group, which no shell command does alone.
-    out << "#!/bin/sh\ntrap '' TTOU\n"
-        << "exec perl -e 'my $p = fork; if (!$p) { setpgrp(0, 0); exec @ARGV; exit 127 } "
-           "waitpid($p, 0); exit($? >> 8)' "
-        << TARVGEN_PATH << "\n";
-  }
-  ::chmod(script.c_str(), 0755);
+  // perl sets the process group, which no shell command does alone.
+  write_text_file(script,
+                  std::string("#!/bin/sh\ntrap '' TTOU\n"
+                              "exec perl -e 'my $p = fork; if (!$p) { setpgrp(0, 0); exec @ARGV; exit 127 } "
+                              "waitpid($p, 0); exit($? >> 8)' ") +
+                      TARVGEN_PATH + "\n",
+                  true);
   int errors[2];
   ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
   std::optional<exit_result> end;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "end_to_end/harness.h"
+#include "fakes/script_file.h"
 
 namespace tarvik {
 namespace {
@@ -179,11 +180,7 @@ TEST(terminal_wiring, the_kitty_protocol_is_popped_at_every_end) {
 TEST(terminal_wiring, a_recorded_session) {
   temp_folder folder;
   const auto script = folder.path() / "record.sh";
-  {
-    std::ofstream out(script);
-    out << "#!/bin/sh\nexec " << TARVGEN_PATH << " > session.log\n";
-  }
-  ::chmod(script.c_str(), 0755);
+  write_text_file(script, std::string("#!/bin/sh\nexec ") + TARVGEN_PATH + " > session.log\n", true);
   terminal_session session{script, folder.path()};
   ASSERT_TRUE(session.wait_for_text(4, "File name? ")) << session.output();
   EXPECT_FALSE(session.modes().c_lflag & ICANON) << "raw mode on the keyboard's terminal";
@@ -309,11 +306,7 @@ TEST(terminal_wiring, keys_wait_while_the_terminal_is_too_small) {
 TEST(terminal_wiring, a_hang_up_while_the_terminal_is_too_small_ends_the_input) {
   temp_folder folder;
   const auto start = folder.path() / "start.sh";
-  {
-    std::ofstream script(start);
-    script << "#!/bin/sh\ntrap '' HUP\nexec " << TARVGEN_PATH << "\n";
-  }
-  ::chmod(start.c_str(), 0755);
+  write_text_file(start, std::string("#!/bin/sh\ntrap '' HUP\nexec ") + TARVGEN_PATH + "\n", true);
   terminal_session session{start, folder.path()};
   ASSERT_TRUE(session.wait_for_text(4, "File name? ")) << session.output();
   session.enter("OUT.BAS");
@@ -336,11 +329,8 @@ TEST(terminal_wiring, a_hang_up_while_the_terminal_is_too_small_ends_the_input) 
 TEST(terminal_wiring, a_start_on_the_last_row_leaves_row_25_alone) {
   temp_folder folder;
   const auto start = folder.path() / "start.sh";
-  {
-    std::ofstream script(start);
-    script << "#!/bin/sh\nprintf 'prompt\\033[25;1H$ '\nexec " << TARVSHELF_PATH << "\n";
-  }
-  ::chmod(start.c_str(), 0755);
+  write_text_file(start, std::string("#!/bin/sh\nprintf 'prompt\\033[25;1H$ '\nexec ") + TARVSHELF_PATH + "\n",
+                  true);
   terminal_session session{start, folder.path()};
   ASSERT_TRUE(session.wait_until([](const emulator& screen) {
     for (int row = 1; row <= 25; ++row) {

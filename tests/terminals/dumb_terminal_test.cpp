@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "end_to_end/harness.h"
-#include "terminals/script_file.h"
+#include "fakes/script_file.h"
 #include "terminals/shell_command.h"
 
 namespace tarvik {

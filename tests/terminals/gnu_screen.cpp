@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "terminals/multiplexer.h"
-#include "terminals/script_file.h"
+#include "fakes/script_file.h"
 
 namespace tarvik::testing {
 namespace {

@@ -1,7 +1,7 @@
 // tmux with a private server socket and configuration (no status line, so
 // the window is the whole 80 x 25 terminal).
 #include "terminals/multiplexer.h"
-#include "terminals/script_file.h"
+#include "fakes/script_file.h"
 
 namespace tarvik::testing {
 namespace {

@@ -1,11 +1,16 @@
-#include "terminals/script_file.h"
-
+#pragma once
+// Small files a test writes for the programs it starts: shell scripts and
+// configuration.
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace tarvik::testing {
 
-void write_text_file(const std::filesystem::path& file, std::string_view text, bool executable) {
+// Writes `text` to `file`; as an executable script when `executable`.
+inline void write_text_file(const std::filesystem::path& file, std::string_view text,
+                            bool executable = false) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
