@@ -14,7 +14,7 @@
 #include "support/platform/windows/console_display.h"
 #include "support/platform/windows/console_waiter.h"
 #include "support/platform/windows/windows_clock.h"
-#include "support/runtime/run_time.h"
+#include "fakes/test_run.h"
 
 namespace tarvik {
 namespace {
@@ -32,18 +32,10 @@ class queued_keyboard : public keyboard {
 };
 
 // The devices of one run: the display, the keys given, a clock.
-run_devices devices_of(console_display& shown, keyboard& keys, clock_source& clock) {
-  run_devices devices;
-  devices.screen_out = &shown;
-  devices.keys = &keys;
-  devices.clock = &clock;
-  return devices;
-}
-
 double cells_per_key(console_display& shown, console_waiter& waits, bool insert) {
   queued_keyboard keys;
   windows_clock clock(waits);
-  run_time session(devices_of(shown, keys, clock));
+  run_time session(testing::console_devices(shown, keys, clock));
   run_time_scope installed(session);
   clear_screen();
   present_screen();

@@ -10,7 +10,7 @@
 #include "support/platform/clock.h"
 #include "support/platform/keyboard.h"
 #include "support/platform/terminal/renderer.h"
-#include "support/runtime/run_time.h"
+#include "fakes/test_run.h"
 
 namespace tarvik {
 namespace {
@@ -70,10 +70,7 @@ void bench_typing(benchmark::State& state, const std::string& before, const std:
   counting_display screen_out;
   queued_keyboard keys(screen_out);
   still_clock clock;
-  run_time session;
-  session.devices.screen_out = &screen_out;
-  session.devices.keys = &keys;
-  session.devices.clock = &clock;
+  run_time session(testing::console_devices(screen_out, keys, clock));
   run_time_scope installed(session);
   std::size_t bytes = 0;
   for (auto _ : state) {

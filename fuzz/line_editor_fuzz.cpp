@@ -17,6 +17,7 @@
 #include "fakes/fixed_clock.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
+#include "fakes/test_run.h"
 #include "fuzz_check.h"
 #include "support/console/console.h"
 #include "support/errors/run_time_error.h"
@@ -142,10 +143,7 @@ void run(byte_reader& input) {
   watching_display display;
   testing::scripted_keyboard keys;
   testing::fixed_clock clock;
-  run_time session;
-  session.devices.screen_out = &display;
-  session.devices.keys = &keys;
-  session.devices.clock = &clock;
+  run_time session(testing::console_devices(display, keys, clock));
   run_time_scope installed(session);
   clear_screen();
 

@@ -17,6 +17,7 @@
 #include "fakes/fixed_clock.h"
 #include "fakes/memory_display.h"
 #include "fakes/scripted_keyboard.h"
+#include "fakes/test_run.h"
 #include "fuzz_check.h"
 #include "support/console/console.h"
 #include "support/errors/run_time_error.h"
@@ -74,10 +75,7 @@ outcome edit_lines(const std::vector<scripted_key>& script, bool one_at_a_time) 
     else keys.press(k.pressed);
     if (one_at_a_time) keys.pause();
   }
-  run_time session;
-  session.devices.screen_out = &display;
-  session.devices.keys = &keys;
-  session.devices.clock = &clock;
+  run_time session(testing::console_devices(display, keys, clock));
   run_time_scope installed(session);
   clear_screen();
 

@@ -49,7 +49,8 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   }
   // Lines from a file or pipe; also from a console whose output goes
   // elsewhere, in the console's own line mode, which echoes what is typed.
-  if (!keys) keys = std::make_unique<line_input>(0, waits);
+  // Its typed-ahead lines are dropped at the end like the console's keys.
+  if (!keys) keys = std::make_unique<line_input>(0, waits, line_source{stdin_is_console, false});
 
   program_devices devices{*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits};
   if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;
