@@ -7,7 +7,7 @@
 #include "fakes/temp_folder.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
-#include "support/platform/host/posix_files.h"
+#include "support/platform/posix/posix_files.h"
 #include "support/runtime/run_time.h"
 
 namespace tarvik {

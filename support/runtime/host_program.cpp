@@ -9,14 +9,14 @@
 #include <string>
 #include <unistd.h>
 
-#include "support/platform/host/line_input.h"
-#include "support/platform/host/plain_output.h"
-#include "support/platform/host/posix_files.h"
-#include "support/platform/host/posix_waiter.h"
-#include "support/platform/host/signals.h"
-#include "support/platform/host/standard_error.h"
-#include "support/platform/host/system_clock.h"
-#include "support/platform/terminal/recorded_session_display.h"
+#include "support/platform/line_input.h"
+#include "support/platform/plain_output.h"
+#include "support/platform/posix/posix_files.h"
+#include "support/platform/posix/posix_waiter.h"
+#include "support/platform/posix/signals.h"
+#include "support/platform/standard_error.h"
+#include "support/platform/posix/system_clock.h"
+#include "support/platform/recorded_session_display.h"
 #include "support/platform/terminal/terminal_capabilities.h"
 #include "support/platform/terminal/terminal_display.h"
 #include "support/platform/terminal/terminal_keyboard.h"

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "support/platform/host/line_input.h"
-#include "support/platform/host/plain_output.h"
-#include "support/platform/host/standard_error.h"
+#include "support/platform/line_input.h"
+#include "support/platform/plain_output.h"
+#include "support/platform/standard_error.h"
 #include "support/platform/windows/console_display.h"
 #include "support/platform/windows/console_ends.h"
 #include "support/platform/windows/console_keyboard.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fakes/key_text.h"
-#include "support/platform/host/posix_waiter.h"
-#include "support/platform/host/signals.h"
+#include "support/platform/posix/posix_waiter.h"
+#include "support/platform/posix/signals.h"
 #include "support/platform/terminal/terminal_display.h"
 #include "support/platform/terminal/terminal_keyboard.h"
 #include "support/platform/terminal/tty.h"

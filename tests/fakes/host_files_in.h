@@ -9,7 +9,7 @@
 #ifdef _WIN32
 #include "support/platform/windows/windows_files.h"
 #else
-#include "support/platform/host/posix_files.h"
+#include "support/platform/posix/posix_files.h"
 #endif
 
 namespace tarvik::testing {

@@ -4,7 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "support/platform/host/output_writes.h"
+#include "support/platform/output_writes.h"
 
 namespace tarvik {
 namespace {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 
-#include "support/platform/host/name_pattern.h"
+#include "support/platform/name_pattern.h"
 #include "support/platform/windows/reserved_names.h"
 #include "support/platform/windows/wide_names.h"
 #include "support/platform/windows/windows_errors.h"

@@ -1,4 +1,4 @@
-// The standard error on Windows (support/platform/host/standard_error.h).
+// The standard error on Windows (support/platform/standard_error.h).
 // Whether it is the standard output's file is asked of the handles, by the
 // file id (GetFileInformationByHandleEx, FileIdInfo: volume serial and
 // 128-bit file id) wherever the system gives one: disk files, and pipes and
@@ -12,7 +12,7 @@
 // - character devices that are not the console (NUL for both, the usual
 //   case): the same device. A console is never the output here: an error
 //   end with the output on the console writes no line.
-#include "support/platform/host/standard_error.h"
+#include "support/platform/standard_error.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // The standard streams on Windows, by their Win32 handles: the C run-time's
 // descriptors would bring its text mode back in.
-#include "support/platform/host/standard_streams.h"
+#include "support/platform/standard_streams.h"
 
-#include "support/platform/host/output_writes.h"
+#include "support/platform/output_writes.h"
 
 #include <windows.h>
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/platform/host/plain_output.h"
+#include "support/platform/plain_output.h"
 #include "support/platform/windows/console_ends.h"
 #include "support/platform/windows/console_waiter.h"
 

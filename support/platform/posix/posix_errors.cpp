@@ -1,4 +1,4 @@
-#include "support/platform/host/posix_errors.h"
+#include "support/platform/posix/posix_errors.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "support/platform/host/name_pattern.h"
+#include "support/platform/name_pattern.h"
 
 namespace tarvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/platform/host/standard_streams.h"
+#include "support/platform/standard_streams.h"
 
 #include <cerrno>
 #include <termios.h>

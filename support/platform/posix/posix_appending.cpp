@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "support/platform/host/posix_errors.h"
-#include "support/platform/host/posix_files.h"
+#include "support/platform/posix/posix_errors.h"
+#include "support/platform/posix/posix_files.h"
 
 namespace tarvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/platform/host/signals.h"
+#include "support/platform/posix/signals.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "support/platform/host/standard_error.h"
+#include "support/platform/standard_error.h"
 
 #include <cerrno>
 #include <string>

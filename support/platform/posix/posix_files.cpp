@@ -1,4 +1,4 @@
-#include "support/platform/host/posix_files.h"
+#include "support/platform/posix/posix_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "support/platform/cp437.h"
-#include "support/platform/host/name_pattern.h"
-#include "support/platform/host/posix_errors.h"
-#include "support/platform/host/posix_waiter.h"
+#include "support/platform/name_pattern.h"
+#include "support/platform/posix/posix_errors.h"
+#include "support/platform/posix/posix_waiter.h"
 
 namespace tarvik {
 namespace {

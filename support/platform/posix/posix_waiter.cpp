@@ -1,10 +1,10 @@
-#include "support/platform/host/posix_waiter.h"
+#include "support/platform/posix/posix_waiter.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
 
-#include "support/platform/host/signals.h"
+#include "support/platform/posix/signals.h"
 
 namespace tarvik {
 namespace {

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "support/platform/host/posix_errors.h"
-#include "support/platform/host/posix_files.h"
+#include "support/platform/posix/posix_errors.h"
+#include "support/platform/posix/posix_files.h"
 
 namespace tarvik {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The waiter on POSIX: one poll() over the keyboard's terminal, the file, and
-// the self-pipe of the recorded signals (support/platform/host/signals.h).
+// the self-pipe of the recorded signals (support/platform/posix/signals.h).
 #include "support/platform/waiter.h"
 
 namespace tarvik {

@@ -1,9 +1,9 @@
-#include "support/platform/host/line_input.h"
+#include "support/platform/line_input.h"
 
 #include <algorithm>
 
 #include "support/platform/cp437.h"
-#include "support/platform/host/standard_streams.h"
+#include "support/platform/standard_streams.h"
 
 namespace tarvik {
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "support/platform/host/posix_waiter.h"
-#include "support/platform/host/signals.h"
+#include "support/platform/posix/posix_waiter.h"
+#include "support/platform/posix/signals.h"
 
 namespace tarvik {
 namespace {

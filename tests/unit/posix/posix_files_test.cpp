@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "file_test_support.h"
-#include "support/platform/host/name_pattern.h"
+#include "unit/files/file_test_support.h"
+#include "support/platform/name_pattern.h"
 
 namespace tarvik {
 namespace {

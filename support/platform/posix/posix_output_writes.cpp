@@ -1,4 +1,4 @@
-#include "support/platform/host/output_writes.h"
+#include "support/platform/output_writes.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "support/platform/host/system_clock.h"
+#include "support/platform/posix/system_clock.h"
 
 #include <ctime>
 

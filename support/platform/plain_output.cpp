@@ -1,6 +1,6 @@
-#include "support/platform/host/plain_output.h"
+#include "support/platform/plain_output.h"
 
-#include "support/platform/host/output_writes.h"
+#include "support/platform/output_writes.h"
 
 #include "support/platform/cp437.h"
 
