@@ -61,6 +61,7 @@ test: deps build
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	sh fuzz/run_corpus.sh build-fuzz 3
 	$(MAKE) windows-test
+	$(MAKE) web-test
 
 install: build
 	cmake --install $(BUILD_DIR)
@@ -92,3 +93,26 @@ windows-package: windows
 	sh scripts/windows-package.sh $(WINDOWS_DIR)
 
 .PHONY: windows windows-test windows-package
+
+# The web build: both programs as WebAssembly with Debian's emscripten (its
+# CMake folder build-wasm/), and the page as plain static files in
+# build-web/, ready for any static web host.
+WEB_BUILD_DIR ?= build-wasm
+WEB_DIR ?= build-web
+web:
+	JOBS=$(JOBS) sh scripts/web-build.sh $(WEB_BUILD_DIR) $(WEB_DIR)
+
+# A local static server for trying the page: 127.0.0.1, a free port, printed.
+web-serve: web
+	node web/serve.mjs $(WEB_DIR)
+
+# The page in headless Chromium (Debian's), and the bridge's unit tests.
+web-test: web
+	node --test web/tests/
+	WEB_DIR=$(WEB_DIR) node web/tests/page_test.mjs
+
+# Page weight, first screen and key round trip (bench/web/).
+web-bench: web
+	WEB_DIR=$(WEB_DIR) node bench/web/page_bench.mjs
+
+.PHONY: web web-serve web-test web-bench

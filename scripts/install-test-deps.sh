@@ -2,11 +2,14 @@
 # Installs what the build and the tests need, when it is missing.
 # As root through apt-get; otherwise prints the one line to run and stops.
 set -e
-packages="cmake g++ make pkg-config libncurses-dev ncurses-term libgtest-dev libbenchmark-dev libvterm-dev groff-base man-db dpkg-dev lintian clang libclang-rt-14-dev mingw-w64 googletest wine wine64 zip screen tmux xterm xvfb xdotool x11-utils xfonts-base"
+packages="cmake g++ make pkg-config libncurses-dev ncurses-term libgtest-dev libbenchmark-dev libvterm-dev groff-base man-db dpkg-dev lintian clang libclang-rt-14-dev mingw-w64 googletest wine wine64 zip screen tmux xterm xvfb xdotool x11-utils xfonts-base emscripten chromium nodejs"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
+# The web tests' npm packages come through npm, which some Node.js builds
+# bring along themselves.
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
 [ -z "$missing" ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
   echo "Missing packages:$missing" >&2
@@ -15,4 +18,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq $missing
+apt-get install -y -qq -o DPkg::Lock::Timeout=900 $missing
