@@ -108,8 +108,7 @@ web-serve: web
 
 # The page in headless Chromium (Debian's), and the bridge's unit tests.
 web-test: web
-	node --test web/tests/
-	WEB_DIR=$(WEB_DIR) node web/tests/page_test.mjs
+	cd web && WEB_DIR=$(WEB_DIR) node --test tests/
 
 # Page weight, first screen and key round trip (bench/web/).
 web-bench: web

@@ -78,6 +78,12 @@ export class TerminalBridge {
     return this.waiters.length > 0;
   }
 
+  // Whether the program waits for keys with no time limit: it has done all
+  // it can with what was typed (the tests and benchmarks wait for this).
+  waitingForKeys() {
+    return this.count === 0 && this.waiters.some((w) => w.timer === null);
+  }
+
   wake() {
     const woken = this.waiters;
     this.waiters = [];

@@ -76,11 +76,17 @@ const bridge = new TerminalBridge({
   closed: () => store.closedByProgram(),
 });
 term.onData((data) => bridge.type(data));
+// When the program's first screen was drawn, for the benchmarks.
+term.onWriteParsed(() => {
+  if (page.firstScreenAt === null && page.running !== null && page.screenText()[0] !== '') {
+    page.firstScreenAt = performance.now();
+  }
+});
 term.onBell(beep);
 
 // What the tests and the benchmarks read.
 const page = {
-  term, bridge, store, running: null, beeps: 0, written: 0, runs: 0, lastStatus: null,
+  term, bridge, store, running: null, beeps: 0, written: 0, runs: 0, lastStatus: null, firstScreenAt: null,
   screenText: () => {
     const lines = [];
     for (let y = 0; y < term.rows; y++) lines.push(term.buffer.active.getLine(y).translateToString(true));
@@ -129,11 +135,12 @@ function blinkTurn() {
     for (const run of blinkingRuns()) {
       const marker = term.registerMarker(run.y - cursorY);
       if (!marker) continue;
-      const cover = term.registerDecoration({
-        marker, x: run.x, width: run.width, backgroundColor: run.background, layer: 'top',
-      });
+      const cover = term.registerDecoration({ marker, x: run.x, width: run.width, layer: 'top' });
       if (cover) {
-        cover.onRender((element) => element.classList.add('blink-cover'));
+        cover.onRender((element) => {
+          element.classList.add('blink-cover');
+          element.style.backgroundColor = run.background;
+        });
         blinkCovers.push({ cover, marker });
       } else {
         marker.dispose();
