@@ -1,7 +1,6 @@
 // The page: an 80 x 25 xterm.js screen in the PC's colours, the choice of
 // program, drive C: with its files, and the program itself (tarvgen.js or
 // tarvshelf.js, built by `make web`) on the bridge.
-import { Terminal } from './xterm.mjs';
 import { TerminalBridge } from './bridge.js';
 import { FileStore, indexedDbBackend } from './store.js';
 
@@ -21,6 +20,52 @@ const ansi_to_vga = [vga.black, vga.red, vga.green, vga.yellow, vga.blue, vga.ma
 const DRIVE_FOLDER = '/C';
 // As the PC's text screen blinks; the Windows console's emulation too.
 const BLINK_HALF_PERIOD_MS = 450;
+
+const store = new FileStore(indexedDbBackend(), async () => {
+  const given = await Promise.all(['tvk.txt', 'HELLO.TVK'].map(async (name) => {
+    const response = await fetch(`examples/${name}`);
+    return response.ok ? [name, new Uint8Array(await response.arrayBuffer())] : null;
+  }));
+  return given.filter((file) => file !== null);
+});
+
+const bridge = new TerminalBridge({
+  write: (bytes) => {
+    term.write(bytes);
+    page.written += bytes.length;
+  },
+  bell: beep,
+  closed: () => store.closedByProgram(),
+});
+
+const choices = [...document.querySelectorAll('input[name="program"]')];
+const chosen = () => choices.find((c) => c.checked).value;
+
+// A program's instance is made ahead (its glue loaded, its WebAssembly
+// compiled) while the page does the rest; each run takes a fresh one.
+let ahead = null;
+function prepare(name) {
+  const made = import(`./${name}.js`).then(({ default: factory }) =>
+    factory({ tarvikHost: bridge, print: (line) => console.log(line), printErr: (line) => console.warn(line) }));
+  made.catch(() => {});
+  ahead = { name, made };
+}
+function instance(name) {
+  if (ahead === null || ahead.name !== name) prepare(name);
+  const { made } = ahead;
+  ahead = null;
+  return made;
+}
+
+// ?run=tarvgen starts a program at once (the benchmarks' first screen).
+const asked = new URLSearchParams(location.search).get('run');
+if (choices.some((c) => c.value === asked)) choices.find((c) => c.value === asked).checked = true;
+prepare(chosen());
+
+// What takes longest starts first: the program's instance and drive C:,
+// while xterm.js loads.
+const loaded = store.load();
+const { Terminal } = await import('./xterm.mjs');
 
 const term = new Terminal({
   cols: 80,
@@ -58,23 +103,7 @@ function beep() {
   tone.stop(audio.currentTime + 0.2);
 }
 
-const store = new FileStore(indexedDbBackend(), async () => {
-  const given = [];
-  for (const name of ['tvk.txt', 'HELLO.TVK']) {
-    const response = await fetch(`examples/${name}`);
-    if (response.ok) given.push([name, new Uint8Array(await response.arrayBuffer())]);
-  }
-  return given;
-});
 
-const bridge = new TerminalBridge({
-  write: (bytes) => {
-    term.write(bytes);
-    page.written += bytes.length;
-  },
-  bell: beep,
-  closed: () => store.closedByProgram(),
-});
 term.onData((data) => bridge.type(data));
 // When the program's first screen was drawn, for the benchmarks.
 term.onWriteParsed(() => {
@@ -179,12 +208,13 @@ store.onChange(showFiles);
 const status = document.getElementById('status');
 const runButton = document.getElementById('run');
 const forgetButton = document.getElementById('forget');
-const choices = [...document.querySelectorAll('input[name="program"]')];
-const chosen = () => choices.find((c) => c.checked).value;
 function showChoice() {
   runButton.textContent = `${page.runs > 0 ? 'Run again' : 'Run'}: ${chosen()}`;
 }
-choices.forEach((c) => c.addEventListener('change', showChoice));
+choices.forEach((c) => c.addEventListener('change', () => {
+  showChoice();
+  prepare(chosen());
+}));
 
 function setRunning(name) {
   page.running = name;
@@ -193,17 +223,13 @@ function setRunning(name) {
   choices.forEach((c) => (c.disabled = name !== null));
 }
 
+
 async function runProgram(name) {
   setRunning(name);
   status.textContent = `${name} is running`;
   bridge.discardInput();
   term.reset();
-  const factory = (await import(`./${name}.js`)).default;
-  const program = await factory({
-    tarvikHost: bridge,
-    print: (line) => console.log(line),
-    printErr: (line) => console.warn(line),
-  });
+  const program = await instance(name);
   program.FS.mkdir(DRIVE_FOLDER);
   store.copyInto(program.FS, DRIVE_FOLDER);
   program.FS.chdir(DRIVE_FOLDER);
@@ -220,6 +246,7 @@ async function runProgram(name) {
   status.textContent = `${name} ${ended}`;
   setRunning(null);
   showChoice();
+  prepare(chosen());
   runButton.focus();
 }
 
@@ -249,13 +276,12 @@ document.addEventListener('pointerdown', allowSound, { capture: true });
 
 term.open(document.getElementById('screen'));
 if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-store.load().then(() => {
+loaded.then(() => {
+  showFiles(store.list());
   status.textContent = 'Choose a program and run it';
   showChoice();
   page.ready = true;
-  // ?run=tarvgen starts a program at once (the benchmarks' first screen).
-  const asked = new URLSearchParams(location.search).get('run');
-  if (choices.some((c) => c.value === asked)) runProgram(asked);
+  if (asked === chosen()) runProgram(asked);
 }, (error) => {
   status.textContent = `Drive C: cannot be kept in this browser: ${error}`;
 });
