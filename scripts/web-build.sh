@@ -19,7 +19,9 @@ rm -rf "$site.new"
 mkdir -p "$site.new/examples"
 cp "$root"/web/page/index.html "$root"/web/page/page.css "$root"/web/page/page.js \
    "$root"/web/page/bridge.js "$root"/web/page/store.js "$site.new/"
-cp "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" "$root/web/node_modules/@xterm/xterm/css/xterm.css" "$site.new/"
+# Without its source map line: the map is not shipped.
+sed '/^\/\/# sourceMappingURL=/d' "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" > "$site.new/xterm.mjs"
+cp "$root/web/node_modules/@xterm/xterm/css/xterm.css" "$site.new/"
 for program in tarvgen tarvshelf; do
   cp "$build/bin/$program.js" "$build/bin/$program.wasm" "$site.new/"
 done

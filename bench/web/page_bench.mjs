@@ -62,8 +62,11 @@ for (let i = 0; i < 7; i++) {
       const times = [];
       for (let k = 0; k < 60; k++) {
         await idle();
+        // Done when the echo is on the screen: the cursor one cell on (or back).
+        const column = term.buffer.active.cursorX + (k % 2 === 0 ? 1 : -1);
         const parsed = new Promise((done) => {
           const listener = term.onWriteParsed(() => {
+            if (term.buffer.active.cursorX !== column) return;
             listener.dispose();
             done(performance.now());
           });

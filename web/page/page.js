@@ -35,7 +35,11 @@ const bridge = new TerminalBridge({
     page.written += bytes.length;
   },
   bell: beep,
-  closed: () => store.closedByProgram(),
+  // A file the browser refused to keep (its storage full, say) is still in
+  // the program's memory: the page says so rather than losing it silently.
+  closed: () => store.closedByProgram().catch((error) => {
+    document.getElementById('status').textContent = `Drive C: could not keep a file in this browser: ${error}`;
+  }),
 });
 
 const choices = [...document.querySelectorAll('input[name="program"]')];

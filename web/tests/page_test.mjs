@@ -174,6 +174,35 @@ test("an error ends the program with its report, the key wait and status 255", a
   await page.context().close();
 });
 
+test("the line editor's keys come through xterm.js as on a terminal", async () => {
+  const page = await openPage();
+  await run(page, 'tarvgen');
+  await typeLines(page, ['keys.bas']);
+  const cases = [
+    [['ello', 'Home', 'Insert', 'h'], 'hello'],
+    [['abc def', 'Control+ArrowLeft', 'X'], 'abc Xef'],
+    [['one two', 'Home', 'Control+ArrowRight', 'T'], 'one Two'],
+    [['junk', 'Escape', 'ok'], 'ok'],
+    [['ab', 'Home', 'End', 'c'], 'abc'],
+    [['abcd', 'ArrowLeft', 'ArrowLeft', 'Backspace', 'Delete'], 'ad'],
+  ];
+  for (const [keys] of cases) {
+    await typeLines(page, ['prnt']);
+    for (const key of keys) {
+      if (key.length > 1 && /^[A-Z]/.test(key)) await page.keyboard.press(key);
+      else await page.keyboard.type(key);
+      await settle(page);
+    }
+    await page.keyboard.press('Enter');
+    await settle(page);
+  }
+  await typeLines(page, ['system']);
+  assert.equal(await ended(page), 'ended with exit status 0');
+  const expected = cases.map(([, line]) => `print "${line}"\r\n`).join('');
+  assert.equal(afterHeader((await download(page, 'KEYS.BAS')).toString('latin1')), expected);
+  await page.context().close();
+});
+
 test("the blue screen in the PC's colours, and the blinking Syntax error", async () => {
   const page = await openPage();
   await page.setViewportSize({ width: 1280, height: 640 });
@@ -182,6 +211,8 @@ test("the blue screen in the PC's colours, and the blinking Syntax error", async
   const rows = await screen(page);
   const errorRow = rows.findIndex((line) => line === 'Syntax error');
   assert.ok(errorRow >= 0, rows.join('\n'));
+  // Its tone reached the page (the bell xterm.js hands on to Web Audio).
+  assert.ok((await page.evaluate(() => window.tarvikPage.beeps)) >= 1);
   const box = await screenBox(page);
   const cell = (row, column, columns = 1) => ({
     x: box.x + column * box.cellWidth, y: box.y + row * box.cellHeight,
