@@ -181,6 +181,7 @@ function blinkTurn() {
     }
   }
   page.blinkShown = blinkShown;
+  page.blinkTurns = (page.blinkTurns || 0) + 1;
 }
 setInterval(blinkTurn, BLINK_HALF_PERIOD_MS);
 

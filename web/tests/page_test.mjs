@@ -224,9 +224,15 @@ test("the blue screen in the PC's colours, and the blinking Syntax error", async
   assert.ok((await pixelsOf(page, cell(0, 0, 4))).includes('85,255,85'));
 
   // The blink turns: the text, then its cells in their background alone.
+  // The pixels of one phase: taken again should the blink turn meanwhile.
   const shownText = async (visible) => {
-    await page.waitForFunction((v) => window.tarvikPage.blinkShown === v, visible);
-    return pixelsOf(page, cell(errorRow, 0, 12));
+    for (;;) {
+      await page.waitForFunction((v) => window.tarvikPage.blinkShown === v, visible);
+      const turn = await page.evaluate(() =>
+        new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(() => drawn(window.tarvikPage.blinkTurns)))));
+      const pixels = await pixelsOf(page, cell(errorRow, 0, 12));
+      if ((await page.evaluate(() => window.tarvikPage.blinkTurns)) === turn) return pixels;
+    }
   };
   const covered = await shownText(false);
   const visible = await shownText(true);
