@@ -45,7 +45,9 @@ struct key_event {
   char32_t code_point = 0;
   key_modifiers modifiers;
 
-  static key_event named_key(extended_key e, key_modifiers m = {}) { return {form::named, e, 0, m}; }
+  static key_event named_key(extended_key e, key_modifiers m = {}) {
+    return {form::named, e, 0, m};
+  }
   static key_event typed(char32_t c, key_modifiers m = {}) {
     return {form::typed, extended_key::none, c, m};
   }

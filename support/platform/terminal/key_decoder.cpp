@@ -371,7 +371,8 @@ void key_decoder::finish_sequence(char final_byte) {
     emit(from_key_code(number_at(0, -1), modifiers));
     return;
   }
-  if (open == opener::csi && numbers->size() == 3 && final_byte == '~' && number_at(0, 0) == other_keys_number) {
+  if (open == opener::csi && numbers->size() == 3 && final_byte == '~' &&
+      number_at(0, 0) == other_keys_number) {
     emit(from_code_point(number_at(2, -1), modifiers));
     return;
   }
@@ -400,7 +401,9 @@ void key_decoder::finish_sequence(char final_byte) {
 bool key_decoder::finish_reply(char final_byte) {
   if (parameters_.starts_with('>') && final_byte == 'm') {
     const auto numbers = split_parameters(std::string_view(parameters_).substr(1));
-    if (too_long_ || !numbers || numbers->size() != 2 || (*numbers)[0] != other_keys_resource) return false;
+    if (too_long_ || !numbers || numbers->size() != 2 || (*numbers)[0] != other_keys_resource) {
+      return false;
+    }
     if (alt_) ready_.push_back(key::character(escape_byte));
     replies_.push_back({terminal_reply::kind::other_keys_mode, static_cast<int>(std::max(0L, (*numbers)[1]))});
     back_to_ground();

@@ -36,11 +36,16 @@ struct editing_form {
   extended_key plain;
 };
 constexpr editing_form editing_forms[] = {
-    {vk_up, extended_key::up},       {vk_down, extended_key::down},
-    {vk_left, extended_key::left},   {vk_right, extended_key::right},
-    {vk_home, extended_key::home},   {vk_end, extended_key::end},
-    {vk_prior, extended_key::page_up}, {vk_next, extended_key::page_down},
-    {vk_insert, extended_key::ins},  {vk_delete, extended_key::del},
+    {vk_up, extended_key::up},
+    {vk_down, extended_key::down},
+    {vk_left, extended_key::left},
+    {vk_right, extended_key::right},
+    {vk_home, extended_key::home},
+    {vk_end, extended_key::end},
+    {vk_prior, extended_key::page_up},
+    {vk_next, extended_key::page_down},
+    {vk_insert, extended_key::ins},
+    {vk_delete, extended_key::del},
 };
 
 bool is_modifier(std::uint16_t vk) {
@@ -89,7 +94,8 @@ std::optional<key> key_translator::translate(const console_key_event& event) {
       return pc_key(key_event::named_key(form.plain, held));
     }
     if (event.virtual_key >= vk_f1 && event.virtual_key <= vk_f12) {
-      const auto f = static_cast<extended_key>(static_cast<int>(extended_key::f1) + (event.virtual_key - vk_f1));
+      const int index = event.virtual_key - vk_f1;
+      const auto f = static_cast<extended_key>(static_cast<int>(extended_key::f1) + index);
       return pc_key(key_event::named_key(f, held));
     }
     switch (event.virtual_key) {
@@ -122,7 +128,8 @@ std::optional<key> key_translator::translate(const console_key_event& event) {
 
   // The character has Shift's effect in it already, and Ctrl's too where
   // Ctrl makes a control code of it: the rules take the key's character.
-  const auto typed = static_cast<char16_t>(held.ctrl && c < first_printable ? c | ctrl_letter_bit : c);
+  char16_t typed = c;
+  if (held.ctrl && c < first_printable) typed = static_cast<char16_t>(c | ctrl_letter_bit);
   return pc_key(key_event::typed(typed, {.alt = held.alt, .ctrl = held.ctrl}));
 }
 
