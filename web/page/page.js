@@ -2,7 +2,7 @@
 // program, drive C: with its files, and the program itself (tarvgen.js or
 // tarvshelf.js, built by `make web`) on the bridge.
 import { TerminalBridge } from './bridge.js';
-import { FileStore, indexedDbBackend } from './store.js';
+import { FileStore, indexedDbBackend, memoryBackend } from './store.js';
 
 // The sixteen colours of the PC's text screen (VGA values), in xterm.js's
 // ANSI order: the renderer sends PC blue as ANSI blue, and so on.
@@ -281,12 +281,17 @@ document.addEventListener('pointerdown', allowSound, { capture: true });
 
 term.open(document.getElementById('screen'));
 if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
-loaded.then(() => {
+// Without IndexedDB (a private window of some browsers) the programs run
+// all the same, on a drive C: that lasts as long as the page.
+const usable = loaded.then(() => 'Choose a program and run it', async (error) => {
+  store.backend = memoryBackend();
+  await store.load();
+  return `Drive C: cannot be kept in this browser (${error}): files last until the page is closed`;
+});
+usable.then((told) => {
   showFiles(store.list());
-  status.textContent = 'Choose a program and run it';
+  status.textContent = told;
   showChoice();
   page.ready = true;
   if (asked === chosen()) runProgram(asked);
-}, (error) => {
-  status.textContent = `Drive C: cannot be kept in this browser: ${error}`;
 });

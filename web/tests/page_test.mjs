@@ -286,3 +286,15 @@ test('Forget all asks first: refused it keeps the files, accepted only the examp
   assert.deepEqual(await page.evaluate(() => window.tarvikPage.store.list().map((f) => f.name)), ['HELLO.TVK', 'tvk.txt']);
   await page.context().close();
 });
+
+test('without IndexedDB the programs still run, and the page says the files are not kept', async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  await context.addInitScript(() => Object.defineProperty(window, 'indexedDB', { value: undefined }));
+  const page = await openPage(context);
+  await page.getByRole('status').filter({ hasText: 'cannot be kept in this browser' }).waitFor();
+  await run(page, 'tarvgen');
+  await typeLines(page, ['mem.bas', 'cls', 'system']);
+  assert.equal(await ended(page), 'ended with exit status 0');
+  assert.match((await download(page, 'MEM.BAS')).toString('latin1'), /\r\ncls\r\n$/);
+  await context.close();
+});
