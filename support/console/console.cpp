@@ -13,7 +13,7 @@
 namespace tarvik {
 namespace {
 
-console_run_time* installed = nullptr;
+console_parts installed;
 
 template <typename device>
 device& present_or_thrown(device* in_use, const char* what) {
@@ -79,18 +79,14 @@ void put_character(char character) {
 
 }  // namespace
 
-console_run_time& installed_run_time() { return present_or_thrown(installed, "no run-time installed"); }
-
-bool run_time_installed() { return installed != nullptr; }
-
-console_run_time* install_run_time(console_run_time* run_time) {
-  console_run_time* previous = installed;
-  installed = run_time;
+console_parts install_console_parts(console_parts parts) {
+  const console_parts previous = installed;
+  installed = parts;
   return previous;
 }
 
-run_devices& the_devices() { return installed_run_time().devices; }
-console_state& the_console() { return installed_run_time().console; }
+run_devices& the_devices() { return present_or_thrown(installed.devices, "no run-time installed"); }
+console_state& the_console() { return present_or_thrown(installed.console, "no run-time installed"); }
 display& the_display() { return present_or_thrown(the_devices().screen_out, "no display in use"); }
 keyboard& the_keyboard() { return present_or_thrown(the_devices().keys, "no keyboard in use"); }
 clock_source& the_clock() { return present_or_thrown(the_devices().clock, "no clock in use"); }
