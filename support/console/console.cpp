@@ -163,12 +163,21 @@ void print_text(std::string_view text, bool line_end) {
 void print_number(float value, bool line_end) { print_text(number_text(value) + " ", line_end); }
 
 // Only "d" is ever played: D of octave 4 as a quarter note at tempo 120,
-// 450 ms of tone and 64 ms of silence. The terminal bell stands in for the tone.
+// seven eighths tone and one eighth silence. On the tone clock's 582.6 ticks
+// a second that is 262 ticks (450 ms) and 37 ticks (64 ms): 513 ms in all.
+constexpr int note_tone_ticks = 262;
+constexpr int note_silence_ticks = 37;
+constexpr double tone_clock_ticks_per_second = 582.6;
+constexpr int note_milliseconds =
+    static_cast<int>((note_tone_ticks + note_silence_ticks) * 1000 / tone_clock_ticks_per_second);
+static_assert(note_milliseconds == 513);
+
+// The terminal bell stands in for the tone.
 void play_notes(std::string_view notes) {
   if (notes.empty()) return;
   present_screen();
   the_display().bell();
-  the_clock().pause_milliseconds(513);
+  the_clock().pause_milliseconds(note_milliseconds);
 }
 
 void ring_bell() { the_display().bell(); }

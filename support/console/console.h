@@ -3,7 +3,6 @@
 // and the keyboard. Program-wide state, as the programs expect of a console.
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
 
 #include "support/platform/text_screen.h"

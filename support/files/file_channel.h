@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/console/console.h"
 #include "support/files/text_files.h"
 #include "support/platform/host_files.h"
 
