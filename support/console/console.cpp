@@ -86,7 +86,9 @@ console_parts install_console_parts(console_parts parts) {
 }
 
 run_devices& the_devices() { return present_or_thrown(installed.devices, "no run-time installed"); }
-console_state& the_console() { return present_or_thrown(installed.console, "no run-time installed"); }
+console_state& the_console() {
+  return present_or_thrown(installed.console, "no run-time installed");
+}
 display& the_display() { return present_or_thrown(the_devices().screen_out, "no display in use"); }
 keyboard& the_keyboard() { return present_or_thrown(the_devices().keys, "no keyboard in use"); }
 clock_source& the_clock() { return present_or_thrown(the_devices().clock, "no clock in use"); }

@@ -131,8 +131,13 @@ int run_on_host(std::string_view module_name, void (*body)()) {
         STDIN_FILENO, waits, line_source{stdin_is_console, stdin_is_console && stdout_is_console});
   }
 
-  run_devices devices{.screen_out = screen_out, .keys = keys.get(), .clock = &clock, .files = &files,
-                      .waits = &waits, .stdin_is_console = stdin_is_console, .stdout_is_console = stdout_is_console};
+  run_devices devices{.screen_out = screen_out,
+                      .keys = keys.get(),
+                      .clock = &clock,
+                      .files = &files,
+                      .waits = &waits,
+                      .stdin_is_console = stdin_is_console,
+                      .stdout_is_console = stdout_is_console};
   if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;
   // A recorded session has no key wait: the output is not the terminal.
   const int status = run_program(module_name, devices, body);
