@@ -88,7 +88,8 @@ windows:
 windows-test: windows build
 	sh scripts/windows-test.sh $(WINDOWS_DIR) $(BUILD_DIR)
 
-# A zip with the two .exe files, the README and the manual pages as text.
+# The zip for Windows users: the two stripped .exe files, a README of its
+# own, the manual pages' Windows text and the example files.
 windows-package: windows
 	sh scripts/windows-package.sh $(WINDOWS_DIR)
 
