@@ -87,15 +87,16 @@ struct whole_range {
 constexpr whole_range short_range{-32768, 32767};
 constexpr whole_range long_range{-2147483648LL, 2147483647LL};
 
-// What a number read so far is; `value` only for a whole number.
+// A number as it was read: a whole number (an &H or &O form, or a decimal
+// rounded for % or &) or a decimal, significant digits times a power of ten.
 struct scanned_number {
   bool any_digit = false;
   bool overflow = false;
-  bool whole = false;             // read as &H or &O: `whole_value` holds it
-  long long whole_value = 0;
   bool negative = false;
-  std::string significant;        // a decimal: its significant digits,
-  long long power = 0;            // times ten to this power
+  bool whole = false;
+  long long whole_value = 0;  // sign included
+  std::string significant;    // no leading zeros; empty for 0
+  long long power = 0;
 };
 
 // significant x 10^power rounded to a whole number, ties to even; nothing
