@@ -9,7 +9,8 @@ site=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 # emcc runs on Debian's node-acorn whatever node is first on PATH.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
+# TARVIK_WERROR=ON (as make test sets it): a warning fails the build.
+emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel "-DTARVIK_WERROR=${TARVIK_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "${JOBS:-2}" --target tarvgen tarvshelf
 if [ ! -f "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" ] ||
    [ "$root/web/package-lock.json" -nt "$root/web/node_modules/.package-lock.json" ]; then
