@@ -97,8 +97,9 @@ host_failure flush_channel(host_files& host, file_channel& channel) {
     }
     channel.cut_pending = false;
   }
-  if (channel.held == 0) return host_failure::none;
+  if (channel.held == 0 && channel.spilled.empty()) return host_failure::none;
   before_device_transfer(channel);
+  if (channel.whole_at_close) return write_append(host, channel);
   std::size_t done = 0;
   host_failure failure = host.write(channel.handle, channel.buffer.data(),
                                     static_cast<std::size_t>(channel.held), done);

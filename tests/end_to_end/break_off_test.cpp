@@ -1,5 +1,6 @@
-// An include of a pipe that never ends its data, or of a device that never
-// stops giving it: Ctrl-C at the terminal breaks it off, as it would a line.
+// An include of a pipe that never ends its data: Ctrl-C at the terminal
+// breaks it off, as it would a line. (A device that never stops giving
+// bytes meets a file's limits instead: faults_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -59,12 +60,6 @@ TEST(break_off, an_include_waiting_on_a_silent_pipe) {
   ASSERT_GE(writer, 0);
   expect_break_off(folder);
   ::close(writer);
-}
-
-TEST(break_off, an_include_of_a_device_without_end) {
-  temp_folder folder;
-  std::filesystem::create_symlink("/dev/zero", folder.path() / "LIB.TVK");
-  expect_break_off(folder);
 }
 
 }  // namespace

@@ -183,16 +183,35 @@ TEST(faults, a_signal_ends_the_wait_for_a_lock_held_by_another_program) {
   }
 }
 
-TEST(faults, a_device_that_never_ends_its_data_ends_on_sigterm) {
-  folder here;
-  std::filesystem::create_symlink("/dev/zero", here.path() / "LIB.TVK");
-  child_process child(TARVGEN_PATH, here, {});
-  child.send("OUT.BAS\ncls\ninclude\nLIB.TVK\n");
-  child.close_input();
-  ASSERT_EQ(child.wait(300), -1) << "the include should still read";
-  child.signal(SIGTERM);
-  EXPECT_EQ(child.wait(5000), 128 + SIGTERM);
-  EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+// A device that never stops giving bytes, reached as a file, meets a file's
+// limits: the line or item would pass the longest text, error 5, at once.
+TEST(faults, a_device_that_never_ends_its_data_is_refused_as_a_too_long_line) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "a link to /dev/zero is a Linux device; Windows reaches no such device by a name";
+#endif
+  struct device_case {
+    const char* what;
+    const char* program;
+    const char* link;
+    const char* input;
+  };
+  const device_case cases[] = {
+      {"an include", TARVGEN_PATH, "LIB.TVK", "OUT.BAS\ncls\ninclude\nLIB.TVK\n"},
+      {"the librarian's tvk.txt", TARVSHELF_PATH, "tvk.txt", "2\n"},
+  };
+  for (const device_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder here;
+    std::filesystem::create_symlink("/dev/zero", here.path() / c.link);
+    child_process child(c.program, here, {});
+    child.send(c.input);
+    child.close_input();
+    EXPECT_EQ(child.wait(5000), 255) << "the read should end by itself";
+    EXPECT_NE(child.output().find("Illegal function call in module "), std::string::npos) << child.output();
+    if (c.program == std::string(TARVGEN_PATH)) {
+      EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+    }
+  }
 }
 
 TEST(faults, a_closed_standard_input_reads_as_ended_input) {
