@@ -23,6 +23,9 @@ struct run_limits {
   // Started by /bin/sh as `<shell_prefix> program`, for instance
   // "trap '' HUP; exec" or "exec nohup"; nullptr: started directly.
   const char* shell_prefix = nullptr;
+  // A library loaded first (LD_PRELOAD), and one variable it reads ("NAME=value").
+  const char* preload = nullptr;
+  const char* preload_setting = nullptr;
 };
 
 run_result run_binary(const char* program, const folder& where, std::string_view input,

@@ -2,6 +2,7 @@
 // under a hidden name, flushed to the medium, then renamed over the target,
 // so that the target is never a part of a copy, whatever stops us.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,13 +91,10 @@ bool same_file(int descriptor, const std::string& path) {
 // The copy's hidden name is the BAK's own, so that a run killed while
 // copying leaves at most one, which the next run on that name takes over or
 // removes. Its lock tells a copy in progress from one whose run is gone.
-host_failure posix_files::claim_copy(const std::string& temporary, bool create, int& descriptor) {
+host_failure posix_files::claim_copy(const std::string& temporary, int& descriptor) {
   for (;;) {
-    descriptor = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
-    if (descriptor < 0) {
-      if (!create && errno == ENOENT) return host_failure::not_found;
-      return failure_of_errno(errno, posix_call::create);
-    }
+    descriptor = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_CREAT, 0600);
+    if (descriptor < 0) return failure_of_errno(errno, posix_call::create);
     if (host_failure failure = lock_exclusively(descriptor, waits_); failure != host_failure::none) {
       ::close(descriptor);
       descriptor = -1;
@@ -121,9 +119,10 @@ host_failure posix_files::keep_copy(std::string_view from, std::string_view to) 
   // the name. A copy that a killed run left goes all the same.
   if (find_file(from, source_path, exists) != host_failure::none || !exists ||
       ::stat(source_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
-    int leftover = -1;
-    if (claim_copy(temporary, false, leftover) == host_failure::none) {
-      ::unlink(temporary.c_str());
+    // Nobody holds its lock once its run is gone.
+    const int leftover = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (leftover >= 0) {
+      if (::flock(leftover, LOCK_EX | LOCK_NB) == 0 && same_file(leftover, temporary)) ::unlink(temporary.c_str());
       ::close(leftover);
     }
     return host_failure::none;
@@ -135,7 +134,7 @@ host_failure posix_files::keep_copy(std::string_view from, std::string_view to) 
   const int source = ::open(source_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (source < 0) return failure_of_errno(errno, posix_call::open);
   int target = -1;
-  host_failure failure = claim_copy(temporary, true, target);
+  host_failure failure = claim_copy(temporary, target);
   if (failure != host_failure::none) {
     ::close(source);
     return failure;

@@ -97,8 +97,8 @@ class posix_files : public host_files {
   timespec last_append_closed_{};
   bool last_append_known_ = false;
 
-  // Opens and locks the hidden copy of a backup (`create`: making it if need be).
-  host_failure claim_copy(const std::string& temporary, bool create, int& descriptor);
+  // Opens (or makes) and locks the hidden copy of a backup.
+  host_failure claim_copy(const std::string& temporary, int& descriptor);
   // A transfer on a pipe or device may wait, or run on without end as
   // /dev/zero does: a signal or the break key ends it.
   host_failure cut_short(host_handle handle);
