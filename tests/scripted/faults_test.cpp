@@ -213,7 +213,7 @@ TEST(faults, a_stop_acts_during_the_waits_for_a_lock_and_for_a_reader) {
   {
     SCOPED_TRACE("a lock");
     folder here;
-    child_process child(TARVGEN_PATH, here, {});
+    child_process child(TARVGEN_PATH, here, {.own_process_group = true});
     child.send("OUT.BAS\n");
     ASSERT_TRUE(wait_for_output(child, "Done\n"));
     const int holder = ::open((here.path() / "OUT.BAS").c_str(), O_WRONLY | O_APPEND);
@@ -232,7 +232,7 @@ TEST(faults, a_stop_acts_during_the_waits_for_a_lock_and_for_a_reader) {
   {
     SCOPED_TRACE("a reader");
     folder here;
-    child_process child(TARVGEN_PATH, here, {});
+    child_process child(TARVGEN_PATH, here, {.own_process_group = true});
     // Few bytes in, many out (the note of "data" and its prompt): once the
     // input is sent, nobody reads and the output pipe fills.
     std::string script = "OUT.BAS\n";

@@ -30,6 +30,7 @@ namespace {
   }
   if (::chdir(where.path().c_str()) != 0) ::_exit(126);
   if (limits.input_closed) ::close(STDIN_FILENO);
+  if (limits.own_process_group) ::setpgid(0, 0);
   if (limits.preload) {
     ::setenv("LD_PRELOAD", limits.preload, 1);
     // A sanitized program wants its own run-time first; the shim only

@@ -23,6 +23,9 @@ struct run_limits {
   // Started by /bin/sh as `<shell_prefix> program`, for instance
   // "trap '' HUP; exec" or "exec nohup"; nullptr: started directly.
   const char* shell_prefix = nullptr;
+  // A process group of its own, so that a stop acts even where the test's
+  // own group is orphaned (the kernel drops SIGTSTP there).
+  bool own_process_group = false;
   // A library loaded first (LD_PRELOAD), and one variable it reads ("NAME=value").
   const char* preload = nullptr;
   const char* preload_setting = nullptr;
