@@ -23,6 +23,8 @@ struct run_limits {
   // Started by /bin/sh as `<shell_prefix> program`, for instance
   // "trap '' HUP; exec" or "exec nohup"; nullptr: started directly.
   const char* shell_prefix = nullptr;
+  // Started in this folder below the test's folder instead of in it.
+  std::string start_in = {};
   // A process group of its own, so that a stop acts even where the test's
   // own group is orphaned (the kernel drops SIGTSTP there).
   bool own_process_group = false;

@@ -57,8 +57,8 @@ bool identity_of(const std::wstring& path, DWORD flags, std::pair<DWORD, std::ui
 host_failure windows_files::keep_copy(std::string_view from, std::string_view to) {
   // A device, a missing file or folder leaves nothing to keep; the open that
   // follows reports the name.
-  if (names_reserved_device(from)) return host_failure::none;
-  if (names_reserved_device(to)) return host_failure::no_such_unit;
+  if (ends_in_reserved_name(from)) return host_failure::none;
+  if (ends_in_reserved_name(to)) return host_failure::no_such_unit;
   const std::wstring source_path = cp437_to_wide(from);
   const std::wstring target_path = cp437_to_wide(to);
   std::wstring temporary = temporary_for(target_path);
