@@ -11,7 +11,8 @@
 namespace {
 
 bool record_lock(int command) {
-  return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK || command == F_OFD_SETLKW;
+  return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK ||
+         command == F_OFD_SETLKW;
 }
 
 using fcntl_call = int (*)(int, int, ...);
