@@ -38,8 +38,9 @@ shelf: programs examples-copy
 	cd $(EXAMPLES_DIR) && $(abspath $(BUILD_DIR))/bin/tarvshelf
 
 # The README's pictures, taken from the programs' real screens in a scratch
-# folder with the example files (the generator shows no clock-drawn number).
-screenshots: build
+# folder with the example files (the generator shows no clock-drawn number),
+# and the page's in headless Chromium.
+screenshots: build web-screenshot
 	@test -x $(BUILD_DIR)/tools/screenshot || { echo "screenshots need libvterm-dev: make deps"; exit 1; }
 	@mkdir -p docs/images
 	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
@@ -121,8 +122,12 @@ web-serve: web
 web-test: web
 	cd web && WEB_DIR=$(WEB_DIR) node --test tests/
 
+# The README's picture of the page: the screenshot its colour test takes.
+web-screenshot: web
+	cd web && WEB_DIR=$(WEB_DIR) WEB_SHOTS=docs/images node --test --test-name-pattern="blue screen" tests/page_test.mjs
+
 # Page weight, first screen and key round trip (bench/web/).
 web-bench: web
 	WEB_DIR=$(WEB_DIR) node bench/web/page_bench.mjs
 
-.PHONY: web web-serve web-test web-bench
+.PHONY: web web-serve web-test web-screenshot web-bench

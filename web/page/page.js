@@ -280,6 +280,8 @@ document.addEventListener('keydown', allowSound, { capture: true });
 document.addEventListener('pointerdown', allowSound, { capture: true });
 
 term.open(document.getElementById('screen'));
+// The keys' input is named by the visible heading above the screen.
+term.textarea.setAttribute('aria-labelledby', 'screen-heading');
 if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 // Without IndexedDB (a private window of some browsers) the programs run
 // all the same, on a drive C: that lasts as long as the page.

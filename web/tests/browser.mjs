@@ -42,3 +42,28 @@ export async function pixelsOf(page, area) {
     return [...seen].sort();
   }, png);
 }
+
+// Every control of the page (buttons, inputs, links, the terminal's input)
+// in document order: its role and accessible name as Chromium's
+// accessibility tree has them, and the text a person sees as its label
+// (its <label>, its own text, or what aria-labelledby points to) with
+// whether that label is shown.
+export async function controlsOf(page) {
+  const selector = 'button, input, select, textarea, a[href]';
+  const seen = await page.evaluate((all) =>
+    [...document.querySelectorAll(all)].map((control) => {
+      const by = control.getAttribute('aria-labelledby');
+      const label = control.labels?.[0] ?? (by ? document.getElementById(by) : null) ?? control;
+      return { label: label.innerText.trim(), shown: label.checkVisibility() };
+    }), selector);
+  const cdp = await page.context().newCDPSession(page);
+  const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
+  const { nodeIds } = await cdp.send('DOM.querySelectorAll', { nodeId: root.nodeId, selector });
+  const named = [];
+  for (const nodeId of nodeIds) {
+    const { nodes } = await cdp.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false });
+    named.push({ role: nodes[0].role?.value ?? '', name: nodes[0].name?.value ?? '' });
+  }
+  await cdp.detach();
+  return named.map((control, i) => ({ ...control, ...seen[i] }));
+}

@@ -6,7 +6,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../serve.mjs';
-import { launchChromium, pixelsOf, screenBox } from './browser.mjs';
+import { controlsOf, launchChromium, pixelsOf, screenBox } from './browser.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = resolve(root, process.env.WEB_DIR || 'build-web');
@@ -225,49 +225,112 @@ test("the blue screen in the PC's colours, and the blinking Syntax error", async
 
   // The blink turns: the text, then its cells in their background alone.
   // The pixels of one phase: taken again should the blink turn meanwhile.
-  const shownText = async (visible) => {
+  const inPhase = async (visible, take = () => pixelsOf(page, cell(errorRow, 0, 12))) => {
     for (;;) {
       await page.waitForFunction((v) => window.tarvikPage.blinkShown === v, visible);
       const turn = await page.evaluate(() =>
         new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(() => drawn(window.tarvikPage.blinkTurns)))));
-      const pixels = await pixelsOf(page, cell(errorRow, 0, 12));
-      if ((await page.evaluate(() => window.tarvikPage.blinkTurns)) === turn) return pixels;
+      const taken = await take();
+      if ((await page.evaluate(() => window.tarvikPage.blinkTurns)) === turn) return taken;
     }
   };
-  const covered = await shownText(false);
-  const visible = await shownText(true);
+  const covered = await inPhase(false);
+  const visible = await inPhase(true);
   assert.equal(covered.length, 1, `covered: ${covered}`);
   assert.ok(visible.length > 1, `visible: ${visible}`);
   assert.ok(visible.includes(covered[0]));
 
+  // The README's picture (make screenshots), with the error shown.
   mkdirSync(shots, { recursive: true });
-  await page.screenshot({ path: join(shots, 'page.png') });
+  await inPhase(true, () => page.screenshot({ path: join(shots, 'web-page.png') }));
   await typeLines(page, ['system']);
   await page.context().close();
 });
 
+test('the tone is a short beep through Web Audio, sounded only once a key was pressed', async () => {
+  const context = await browser.newContext();
+  // What the page does with Web Audio: each context made (and whether a key
+  // or click allowed it), each tone with its pitch and length.
+  await context.addInitScript(() => {
+    const made = (window.audioSeen = []);
+    window.AudioContext = class extends window.AudioContext {
+      constructor(...options) {
+        super(...options);
+        made.push({ context: this, allowed: navigator.userActivation.isActive });
+      }
+      createOscillator() {
+        const tone = super.createOscillator();
+        const stop = tone.stop.bind(tone);
+        tone.stop = (at) => {
+          made.push({ tone: tone.frequency.value, seconds: at - this.currentTime, state: this.state });
+          stop(at);
+        };
+        return tone;
+      }
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(`${base}?run=tarvgen`);
+  await page.waitForFunction(() => window.tarvikPage?.running === 'tarvgen');
+  await settle(page);
+  assert.deepEqual(await page.evaluate(() => window.audioSeen), []);
+  await typeLines(page, ['tone.bas', 'nosuch']);
+  assert.ok((await screen(page)).includes('Syntax error'));
+  const seen = await page.evaluate(() =>
+    window.audioSeen.map((s) => (s.context ? { allowed: s.allowed, state: s.context.state } : s)));
+  assert.deepEqual(seen[0], { allowed: true, state: 'running' });
+  const tones = seen.filter((s) => s.tone !== undefined);
+  assert.ok(tones.length >= 1, JSON.stringify(seen));
+  for (const { tone, seconds, state } of tones) {
+    assert.equal(state, 'running');
+    assert.ok(tone > 0 && seconds > 0 && seconds <= 0.5, JSON.stringify(tones));
+  }
+  await context.close();
+});
+
 test('every control has a visible label and an accessible name; the screen is readable text', async () => {
-  const page = await openPage();
-  for (const [role, name] of [
+  const context = await browser.newContext();
+  // Whether the page asks for its files to be kept (persistent storage).
+  await context.addInitScript(() => {
+    window.persistAsked = 0;
+    const asked = navigator.storage.persist.bind(navigator.storage);
+    navigator.storage.persist = () => (window.persistAsked++, asked());
+  });
+  const page = await openPage(context);
+  assert.equal(await page.evaluate(() => window.persistAsked), 1);
+  const expected = [
     ['radio', 'tarvgen, the source generator'],
     ['radio', 'tarvshelf, the librarian'],
     ['button', 'Run: tarvgen'],
-    ['button', 'Forget all files'],
-    ['link', 'Download tvk.txt'],
+    ['textbox', 'Screen'],
     ['link', 'Download HELLO.TVK'],
-  ]) {
+    ['link', 'Download tvk.txt'],
+    ['button', 'Upload a file into C: (a library, tvk.txt, any file)'],
+    ['button', 'Forget all files'],
+  ];
+  for (const [role, name] of expected) {
     const control = page.getByRole(role, { name, exact: true });
     assert.equal(await control.count(), 1, `${role} "${name}"`);
-    assert.ok(await control.isVisible());
+    if (role !== 'textbox') assert.ok(await control.isVisible());
   }
   const upload = page.getByLabel('Upload a file into C: (a library, tvk.txt, any file)');
   assert.equal(await upload.getAttribute('type'), 'file');
   assert.ok(await page.getByText('Upload a file into C:').isVisible());
+  // Every control there is: each named, its label shown, the label in its name.
+  const controls = await controlsOf(page);
+  assert.deepEqual(controls.map(({ role, name }) => [role, name]), expected);
+  for (const { role, name, label, shown } of controls) {
+    assert.ok(label !== '' && shown, `${role} "${name}" has a visible label`);
+    assert.ok(name.includes(label), `${role} "${name}" has its label "${label}" in its name`);
+  }
+  // The keys the browser keeps for itself are in the help.
+  const help = await page.getByRole('region', { name: 'Keys' }).innerText();
+  for (const key of ['Ctrl-W', 'Ctrl-T', 'Ctrl-N']) assert.ok(help.includes(key), `${key} in the help`);
   await run(page, 'tarvgen');
   // xterm.js's screen-reader mode: the rows as text for assistive technology.
   const tree = page.locator('.xterm-accessibility-tree');
   await tree.getByText('Tarvik_1 compiler version 0.72').waitFor({ state: 'attached' });
-  await page.context().close();
+  await context.close();
 });
 
 test('Forget all asks first: refused it keeps the files, accepted only the examples are back', async () => {
