@@ -159,7 +159,10 @@ void end_echoed_line() { advance_line(); }
 void print_text(std::string_view text, bool line_end) {
   console_state& console = the_console();
   const int column = console.screen.cursor_column;
-  if (static_cast<int>(text.size()) > 81 - column && column != 1) advance_line();
+  // Text that would pass the row's end starts on the next row, unless the
+  // row is still empty.
+  const int room = screen_columns + 1 - column;
+  if (static_cast<int>(text.size()) > room && column != 1) advance_line();
   write_text(text);
   if (line_end) end_line();
 }
@@ -169,10 +172,11 @@ void print_number(float value, bool line_end) { print_text(number_text(value) + 
 // Only "d" is ever played: D of octave 4 as a quarter note at tempo 120,
 // 450 ms of tone and 64 ms of silence. The terminal bell stands in for the tone.
 void play_notes(std::string_view notes) {
+  constexpr int played_note_milliseconds = 513;
   if (notes.empty()) return;
   present_screen();
   the_display().bell();
-  the_clock().pause_milliseconds(513);
+  the_clock().pause_milliseconds(played_note_milliseconds);
 }
 
 void ring_bell() { the_display().bell(); }

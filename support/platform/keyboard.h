@@ -16,7 +16,12 @@ enum class key_kind : std::uint8_t {
   extended,      // a key that gives no character: see extended_key
   ctrl_break,
   end_of_input,  // the input has ended (a closed pipe, a terminal that went away)
-  signal,        // SIGHUP or SIGTERM arrived while waiting; `code` holds the number
+  // A signal that ends the program (SIGHUP, SIGTERM, SIGINT or SIGQUIT, or
+  // an end of the Windows console) arrived while waiting; `code` holds the number.
+  signal,
+  // The window was resized: only a host's keyboard returns it, to the
+  // presenter, which shows the screen anew; no program ever reads it.
+  resized,
 };
 
 // Keys without a character code. Alt combinations and anything else the
