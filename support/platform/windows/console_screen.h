@@ -16,7 +16,7 @@
 
 namespace tarvik {
 
-class console_screen : public screen_device, private blink_timer {
+class console_screen final : public screen_device, private blink_timer {
  public:
   using clock = std::chrono::steady_clock;
   static constexpr std::chrono::milliseconds blink_half_period{450};
