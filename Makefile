@@ -10,11 +10,12 @@ build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Only the two programs, in the same build folder as `make test` uses: its
-# settings stay as they are, the tests are just not built yet.
+# Only the two programs and the manual pages that their install needs, in
+# the same build folder as `make test` uses: its settings stay as they are,
+# the tests are just not built yet, and `cmake --install` works after it.
 programs:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarvgen tarvshelf
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarvgen tarvshelf man_pages
 
 # A working copy of examples/ inside the build folder, made once: the
 # programs write there, so the checkout stays clean, and a second run goes
@@ -87,7 +88,8 @@ windows:
 windows-test: windows build
 	sh scripts/windows-test.sh $(WINDOWS_DIR) $(BUILD_DIR)
 
-# A zip with the two .exe files, the README and the manual pages as text.
+# The zip for Windows users: the two stripped .exe files, a README of its
+# own, the manual pages' Windows text and the example files.
 windows-package: windows
 	sh scripts/windows-package.sh $(WINDOWS_DIR)
 
