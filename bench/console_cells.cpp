@@ -53,7 +53,8 @@ double cells_per_key(presenter& shown, console_screen& device, console_waiter& w
   // Count from the first counted key on.
   class counted_keyboard : public keyboard {
    public:
-    counted_keyboard(queued_keyboard& inner, console_screen& shown, std::size_t setup, std::size_t& from)
+    counted_keyboard(queued_keyboard& inner, console_screen& shown, std::size_t setup,
+                     std::size_t& from)
         : inner_(inner), shown_(shown), setup_(setup), from_(from) {}
     key read_key() override {
       if (read_++ == setup_) from_ = shown_.cells_written();

@@ -8,12 +8,12 @@
 namespace tarvik {
 
 enum class key_kind : std::uint8_t {
-  character,     // a key that gives a character code 0 to 255, control codes included
+  character,  // a key that gives a character code 0 to 255, control codes included
   // A character the terminal sent as text whose CP437 code is a control code
   // (below 32, or 127): a pasted heart is code 3, typed as the heart, never
   // taken as Ctrl-C. `code` holds the CP437 code.
   glyph,
-  extended,      // a key that gives no character: see extended_key
+  extended,  // a key that gives no character: see extended_key
   ctrl_break,
   end_of_input,  // the input has ended (a closed pipe, a terminal that went away)
   // A signal that ends the program (SIGHUP, SIGTERM, SIGINT or SIGQUIT, or

@@ -10,8 +10,8 @@ bool screen_fits(const std::optional<window_size>& size) {
 
 std::vector<placed_text> too_small_notice(window_size size, std::string_view window_word) {
   const std::string lines[] = {
-      "Tarvik needs a " + std::string(window_word) + " of " + std::to_string(least_window.columns) + " x " +
-          std::to_string(least_window.rows) + ";",
+      "Tarvik needs a " + std::string(window_word) + " of " + std::to_string(least_window.columns) +
+          " x " + std::to_string(least_window.rows) + ";",
       "this one is " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".",
   };
   std::vector<placed_text> notice;
@@ -51,8 +51,9 @@ bool presenter::measure(bool told) {
 }
 
 bool presenter::claim(const text_screen& screen) {
-  const auto clear = std::find_if(screen.changes.begin(), screen.changes.end(),
-                                  [](const screen_change& c) { return c.what == screen_change::kind::clear; });
+  const auto clear =
+      std::find_if(screen.changes.begin(), screen.changes.end(),
+                   [](const screen_change& c) { return c.what == screen_change::kind::clear; });
   if (clear == screen.changes.end()) {
     if (any_plain()) device_.write_plain(before_claim_);
     before_claim_.assign(1, std::string());
@@ -67,7 +68,9 @@ bool presenter::claim(const text_screen& screen) {
   return true;
 }
 
-bool presenter::any_plain() const { return before_claim_.size() > 1 || !before_claim_.front().empty(); }
+bool presenter::any_plain() const {
+  return before_claim_.size() > 1 || !before_claim_.front().empty();
+}
 
 void presenter::present(const text_screen& screen) {
   if (restored_) return;

@@ -10,7 +10,8 @@ constexpr std::chrono::milliseconds longest_block{60'000};
 
 }  // namespace
 
-std::optional<std::chrono::milliseconds> waiter::time_left(const std::optional<clock::time_point>& deadline) {
+std::optional<std::chrono::milliseconds> waiter::time_left(
+    const std::optional<clock::time_point>& deadline) {
   if (!deadline) return std::nullopt;
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - clock::now());
   return std::clamp(left, std::chrono::milliseconds::zero(), longest_block);
@@ -21,7 +22,8 @@ wait_outcome waiter::wait(const wait_request& request) {
     if (const int number = ending_signal(); number != 0) return {wait_event::signal, number};
     if (request.stops) carry_out_stop();
     if (request.resizes && take_host_resize()) return {wait_event::resized};
-    if (request.break_key && keys_ != nullptr && keys_->break_held()) return {wait_event::break_typed};
+    if (request.break_key && keys_ != nullptr && keys_->break_held())
+      return {wait_event::break_typed};
     const bool terminal_gone = keys_ != nullptr && keys_->gone();
     // The read tells that the terminal went away.
     if (request.keyboard_input && terminal_gone) return {wait_event::input_ready};

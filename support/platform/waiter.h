@@ -180,7 +180,8 @@ class waiter {
 
   // The time left until `deadline`, at most a minute (a deadline far off is
   // reached in steps); nothing: no deadline.
-  static std::optional<std::chrono::milliseconds> time_left(const std::optional<clock::time_point>& deadline);
+  static std::optional<std::chrono::milliseconds> time_left(
+      const std::optional<clock::time_point>& deadline);
   typed_keys* watched_keys() const { return keys_; }
 
  private:

@@ -13,7 +13,8 @@ time_of_day system_clock::now() {
   ::clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};
   ::localtime_r(&now.tv_sec, &local);
-  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / nanoseconds_per_hundredth)};
+  return {local.tm_hour, local.tm_min, local.tm_sec,
+          static_cast<int>(now.tv_nsec / nanoseconds_per_hundredth)};
 }
 
 }  // namespace tarvik

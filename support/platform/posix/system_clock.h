@@ -10,7 +10,9 @@ class system_clock : public clock_source {
  public:
   explicit system_clock(waiter& waits) : waits_(waits) {}
   time_of_day now() override;
-  void pause_milliseconds(int milliseconds) override { waits_.pause(std::chrono::milliseconds(milliseconds)); }
+  void pause_milliseconds(int milliseconds) override {
+    waits_.pause(std::chrono::milliseconds(milliseconds));
+  }
 
  private:
   waiter& waits_;

@@ -8,7 +8,9 @@ namespace {
 // The level of xterm's modifyOtherKeys whose forms the decoder reads.
 constexpr int wanted_other_keys_level = 2;
 
-key signal_key(int number) { return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none}; }
+key signal_key(int number) {
+  return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none};
+}
 constexpr key end_of_input_key{key_kind::end_of_input, 0, extended_key::none};
 constexpr key resized_key{key_kind::resized, 0, extended_key::none};
 }  // namespace
@@ -27,9 +29,14 @@ void terminal_keyboard::ask_for_protocols() {
 
 bool terminal_keyboard::take_protocol_answer(const terminal_reply& reply) {
   switch (reply.what) {
-    case terminal_reply::kind::keyboard_flags: kitty_flags_ = reply.flags; return false;
-    case terminal_reply::kind::other_keys_mode: other_keys_ = reply.flags; return false;
-    case terminal_reply::kind::device_attributes: return true;
+    case terminal_reply::kind::keyboard_flags:
+      kitty_flags_ = reply.flags;
+      return false;
+    case terminal_reply::kind::other_keys_mode:
+      other_keys_ = reply.flags;
+      return false;
+    case terminal_reply::kind::device_attributes:
+      return true;
   }
   return false;
 }
@@ -107,10 +114,14 @@ std::optional<key> terminal_keyboard::wait_with_keys_held(bool block) {
   // the terminal. A terminal that went away ends the input.
   const wait_outcome outcome = waits_.wait(wait_request::keys_held());
   switch (outcome.event) {
-    case wait_event::input_ready: return end_of_input_key;
-    case wait_event::resized: return resized_key;
-    case wait_event::signal: return signal_key(outcome.signal_number);
-    default: return std::nullopt;
+    case wait_event::input_ready:
+      return end_of_input_key;
+    case wait_event::resized:
+      return resized_key;
+    case wait_event::signal:
+      return signal_key(outcome.signal_number);
+    default:
+      return std::nullopt;
   }
 }
 

@@ -6,8 +6,12 @@ namespace tarvik {
 
 namespace {
 // Kept and put back around the scroll region, which homes the cursor.
-const std::string region_above_row_25 = "\x1b" "7\x1b[1;24r\x1b" "8";
-const std::string whole_window_region = "\x1b" "7\x1b[r\x1b" "8";
+const std::string region_above_row_25 = "\x1b"
+                                        "7\x1b[1;24r\x1b"
+                                        "8";
+const std::string whole_window_region = "\x1b"
+                                        "7\x1b[r\x1b"
+                                        "8";
 }  // namespace
 
 terminal_screen::terminal_screen(tty& terminal, terminal_capabilities capabilities)
@@ -84,7 +88,8 @@ void terminal_screen::finish_plain(plain_lines lines) {
     start_output();
     bytes = plain_bytes(lines);
   }
-  terminal_.write_all(bytes + (region_set_ ? whole_window_region : std::string()) + renderer::reset_modes());
+  terminal_.write_all(bytes + (region_set_ ? whole_window_region : std::string()) +
+                      renderer::reset_modes());
   terminal_.restore_mode();
 }
 
@@ -94,7 +99,8 @@ void terminal_screen::leave_for_stop() {
   if (frame_ != nullptr) {
     terminal_.write_all(renderer_.finish(*frame_));
   } else {
-    terminal_.write_all((region_set_ ? whole_window_region : std::string()) + renderer::reset_modes());
+    terminal_.write_all((region_set_ ? whole_window_region : std::string()) +
+                        renderer::reset_modes());
   }
   terminal_.leave_for_stop();
 }

@@ -46,7 +46,7 @@ class terminal_screen final : public screen_device, public stop_handler {
   bool started_ = false;
   bool region_set_ = false;  // rows 1 to 24 scroll, before the first clear
   bool claimed_ = false;
-  bool stopped_ = false;     // put back for a stop from outside
+  bool stopped_ = false;  // put back for a stop from outside
   bool finished_ = false;
 };
 

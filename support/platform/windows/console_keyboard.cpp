@@ -19,7 +19,9 @@ DWORD raw_mode(DWORD found) {
 
 constexpr DWORD records_per_read = 64;
 
-key signal_key(int number) { return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none}; }
+key signal_key(int number) {
+  return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none};
+}
 constexpr key end_of_input_key{key_kind::end_of_input, 0, extended_key::none};
 constexpr key resized_key{key_kind::resized, 0, extended_key::none};
 

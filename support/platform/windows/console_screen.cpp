@@ -22,7 +22,8 @@ HANDLE as_handle(void* h) { return static_cast<HANDLE>(h); }
 
 }  // namespace
 
-console_screen::console_screen(void* output, console_waiter& waits) : output_(output), waits_(waits) {
+console_screen::console_screen(void* output, console_waiter& waits)
+    : output_(output), waits_(waits) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(as_handle(output_), &info)) saved_attribute_ = info.wAttributes;
   CONSOLE_CURSOR_INFO cursor;
@@ -52,7 +53,8 @@ bool console_screen::measure() {
   if (!GetConsoleScreenBufferInfo(as_handle(output_), &info)) return false;
   left_ = info.srWindow.Left;
   top_ = info.srWindow.Top;
-  size_ = window_size{info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
+  size_ = window_size{info.srWindow.Right - info.srWindow.Left + 1,
+                      info.srWindow.Bottom - info.srWindow.Top + 1};
   return true;
 }
 
@@ -60,8 +62,9 @@ screen_device::window_look console_screen::look_at_window(bool) {
   const int old_left = left_, old_top = top_;
   const std::optional<window_size> old_size = size_;
   measure();
-  const bool same_size = old_size.has_value() == size_.has_value() &&
-                         (!size_ || (old_size->columns == size_->columns && old_size->rows == size_->rows));
+  const bool same_size =
+      old_size.has_value() == size_.has_value() &&
+      (!size_ || (old_size->columns == size_->columns && old_size->rows == size_->rows));
   return {size_, !(same_size && left_ == old_left && top_ == old_top)};
 }
 
@@ -78,11 +81,13 @@ void console_screen::write_plain(plain_lines lines) {
   std::u16string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += u"\r\n";
-    for (char c : lines[i]) text += static_cast<char16_t>(cp437_to_unicode(static_cast<std::uint8_t>(c)));
+    for (char c : lines[i])
+      text += static_cast<char16_t>(cp437_to_unicode(static_cast<std::uint8_t>(c)));
   }
   if (text.empty()) return;
   DWORD written = 0;
-  WriteConsoleW(as_handle(output_), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  WriteConsoleW(as_handle(output_), text.data(), static_cast<DWORD>(text.size()), &written,
+                nullptr);
 }
 
 void console_screen::blank_window(std::uint16_t attribute) {
@@ -90,8 +95,10 @@ void console_screen::blank_window(std::uint16_t attribute) {
   DWORD done = 0;
   for (int row = 0; row < size_->rows; ++row) {
     const COORD at{static_cast<SHORT>(left_), static_cast<SHORT>(top_ + row)};
-    FillConsoleOutputCharacterW(as_handle(output_), L' ', static_cast<DWORD>(size_->columns), at, &done);
-    FillConsoleOutputAttribute(as_handle(output_), attribute, static_cast<DWORD>(size_->columns), at, &done);
+    FillConsoleOutputCharacterW(as_handle(output_), L' ', static_cast<DWORD>(size_->columns), at,
+                                &done);
+    FillConsoleOutputAttribute(as_handle(output_), attribute, static_cast<DWORD>(size_->columns),
+                               at, &done);
   }
 }
 
@@ -105,9 +112,11 @@ void console_screen::show_notice(std::span<const placed_text> lines) {
   blank_window(saved_attribute_);
   for (const placed_text& line : lines) {
     const std::wstring text(line.text.begin(), line.text.end());
-    const COORD at{static_cast<SHORT>(left_ + line.column - 1), static_cast<SHORT>(top_ + line.row - 1)};
+    const COORD at{static_cast<SHORT>(left_ + line.column - 1),
+                   static_cast<SHORT>(top_ + line.row - 1)};
     DWORD done = 0;
-    WriteConsoleOutputCharacterW(as_handle(output_), text.c_str(), static_cast<DWORD>(text.size()), at, &done);
+    WriteConsoleOutputCharacterW(as_handle(output_), text.c_str(), static_cast<DWORD>(text.size()),
+                                 at, &done);
   }
   CONSOLE_CURSOR_INFO hidden{saved_cursor_size_, FALSE};
   SetConsoleCursorInfo(as_handle(output_), &hidden);
@@ -128,7 +137,8 @@ void console_screen::draw_cells(const text_screen& frame) {
       any_blinking_ = any_blinking_ || blinking;
       shown_cell& w = wanted[column - 1];
       w.attribute = c.attribute & colour_bits;
-      w.glyph = blinking && !blink_visible_ ? u' ' : static_cast<char16_t>(cp437_to_unicode(c.character));
+      w.glyph = blinking && !blink_visible_ ? u' '
+                                            : static_cast<char16_t>(cp437_to_unicode(c.character));
       const shown_cell& front = front_[(row - 1) * screen_columns + column - 1];
       if (!front_known_ || !(front == w)) {
         if (last < 0) first = column - 1;
@@ -143,8 +153,8 @@ void console_screen::draw_cells(const text_screen& frame) {
     }
     const SHORT y = static_cast<SHORT>(top_ + row - 1);
     SMALL_RECT region{static_cast<SHORT>(left_ + first), y, static_cast<SHORT>(left_ + last), y};
-    WriteConsoleOutputW(as_handle(output_), span, COORD{static_cast<SHORT>(last - first + 1), 1}, COORD{0, 0},
-                        &region);
+    WriteConsoleOutputW(as_handle(output_), span, COORD{static_cast<SHORT>(last - first + 1), 1},
+                        COORD{0, 0}, &region);
     cells_written_ += static_cast<std::size_t>(last - first + 1);
   }
   front_known_ = true;
@@ -154,7 +164,8 @@ void console_screen::draw_cursor(const text_screen& frame) {
   const int column = std::min(frame.cursor_column, screen_columns);
   if (cursor_row_ != frame.cursor_row || cursor_column_ != column) {
     SetConsoleCursorPosition(as_handle(output_),
-                             COORD{static_cast<SHORT>(left_ + column - 1), static_cast<SHORT>(top_ + frame.cursor_row - 1)});
+                             COORD{static_cast<SHORT>(left_ + column - 1),
+                                   static_cast<SHORT>(top_ + frame.cursor_row - 1)});
     cursor_row_ = frame.cursor_row;
     cursor_column_ = column;
   }

@@ -78,7 +78,8 @@ waiter::blocked console_waiter::block(const block_plan& plan) {
     }
   }
 
-  const std::optional<clock::time_point> blink = blink_ != nullptr ? blink_->next_blink() : std::nullopt;
+  const std::optional<clock::time_point> blink = blink_ != nullptr ? blink_->next_blink()
+                                                                   : std::nullopt;
   std::optional<clock::time_point> until = plan.deadline;
   if (blink && (!until || *blink < *until)) until = blink;
   const std::optional<std::chrono::milliseconds> left = time_left(until);

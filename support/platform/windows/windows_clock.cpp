@@ -11,7 +11,8 @@ constexpr int milliseconds_per_hundredth = 10;
 time_of_day windows_clock::now() {
   SYSTEMTIME local;
   GetLocalTime(&local);
-  return {local.wHour, local.wMinute, local.wSecond, local.wMilliseconds / milliseconds_per_hundredth};
+  return {local.wHour, local.wMinute, local.wSecond,
+          local.wMilliseconds / milliseconds_per_hundredth};
 }
 
 }  // namespace tarvik

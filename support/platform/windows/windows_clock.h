@@ -12,7 +12,9 @@ class windows_clock : public clock_source {
   explicit windows_clock(waiter& waits) : waits_(waits) {}
 
   time_of_day now() override;
-  void pause_milliseconds(int milliseconds) override { waits_.pause(std::chrono::milliseconds(milliseconds)); }
+  void pause_milliseconds(int milliseconds) override {
+    waits_.pause(std::chrono::milliseconds(milliseconds));
+  }
 
  private:
   waiter& waits_;

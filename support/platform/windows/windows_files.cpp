@@ -159,7 +159,8 @@ host_failure windows_files::cut_short(const open_file& file) {
 // looks at it, and wakes for the keyboard or an end in between.
 host_failure windows_files::wait_for_pipe(const open_file& file) {
   for (;;) {
-    const wait_outcome outcome = waits_.wait(wait_request::for_transfer(file.handle, file_direction::read));
+    const wait_outcome outcome =
+        waits_.wait(wait_request::for_transfer(file.handle, file_direction::read));
     if (outcome.event == wait_event::file_ready) return host_failure::none;
     if (host_failure failure = transfer_failure(outcome); failure != host_failure::none) return failure;
   }

@@ -48,9 +48,13 @@ class recording_device : public screen_device {
   void draw(const text_screen& frame) override {
     calls.push_back("draw " + std::string(1, static_cast<char>(frame.at(1, 1).character)));
   }
-  void show_notice(std::span<const placed_text> lines) override { calls.push_back("notice " + lines[0].text); }
+  void show_notice(std::span<const placed_text> lines) override {
+    calls.push_back("notice " + lines[0].text);
+  }
   void bell() override { calls.push_back("bell"); }
-  void finish(const text_screen* frame) override { calls.push_back(frame ? "finish frame" : "finish"); }
+  void finish(const text_screen* frame) override {
+    calls.push_back(frame ? "finish frame" : "finish");
+  }
   void finish_plain(plain_lines) override { calls.push_back("finish plain"); }
 
   std::optional<window_size> size = window_size{80, 25};
@@ -106,7 +110,8 @@ TEST(presenter, plain_lines_go_below_until_the_first_clear_claims_the_window) {
   s.screen.present(cleared('a'));
   s.screen.text_written("after the claim");
   s.screen.present(text_screen{});
-  EXPECT_EQ(s.device.calls, (std::vector<std::string>{"plain one|two", "claim 23", "draw a", "draw \x20"}));
+  EXPECT_EQ(s.device.calls,
+            (std::vector<std::string>{"plain one|two", "claim 23", "draw a", "draw \x20"}));
 }
 
 TEST(presenter, a_small_window_gets_the_notice_once_and_holds_the_keys_until_a_resize) {
@@ -125,7 +130,8 @@ TEST(presenter, a_small_window_gets_the_notice_once_and_holds_the_keys_until_a_r
   EXPECT_EQ(keys.read_key(), key::character('x'));
   EXPECT_FALSE(s.screen.keys_held());
   EXPECT_EQ(s.device.calls,
-            (std::vector<std::string>{"claim 23 small", "notice Tarvik needs a window of 80 x 25;", "forget", "draw b"}));
+            (std::vector<std::string>{"claim 23 small", "notice Tarvik needs a window of 80 x 25;",
+                                      "forget", "draw b"}));
 }
 
 TEST(presenter, a_resize_shows_the_last_frame_again_only_where_the_window_changed) {

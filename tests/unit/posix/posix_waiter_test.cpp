@@ -107,7 +107,8 @@ TEST(waiter, a_resize_wakes_a_blocked_key_wait_and_is_reported_once) {
   EXPECT_FALSE(waits.take_resize());  // reported once
   ::raise(SIGWINCH);
   pipe_ends file;
-  EXPECT_EQ(waits.wait(with_deadline(wait_request::for_file(file.read, file_direction::read), 20ms)).event,
+  EXPECT_EQ(waits.wait(with_deadline(wait_request::for_file(file.read, file_direction::read), 20ms))
+                .event,
             wait_event::timed_out);
   EXPECT_TRUE(waits.take_resize());  // outside a key wait it waits for the next present
   EXPECT_FALSE(waits.take_resize());
