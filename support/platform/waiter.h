@@ -100,6 +100,22 @@ struct wait_request {
     request.break_key = true;
     return request;
   }
+  // A pause before trying again for a lock that another program holds;
+  // the break key and a stop act as at a prompt.
+  static wait_request for_retry(clock::time_point until) {
+    wait_request request;
+    request.break_key = true;
+    request.deadline = until;
+    return request;
+  }
+  // Until a reader takes output that the display is not writing itself (a
+  // transcript on a pipe nobody reads): the break key and a stop act as at
+  // a prompt.
+  static wait_request for_unread_output(host_handle handle) {
+    wait_request request = for_file(handle, file_direction::write);
+    request.break_key = true;
+    return request;
+  }
   static wait_request look_for_break() {
     wait_request request;
     request.break_key = true;
