@@ -111,7 +111,7 @@ struct wait_request {
   // Until a reader takes output that the display is not writing itself (a
   // transcript on a pipe nobody reads): the break key and a stop act as at
   // a prompt.
-  static wait_request for_unread_output(host_handle handle) {
+  static wait_request for_unread_output(native_handle handle) {
     wait_request request = for_file(handle, file_direction::write);
     request.break_key = true;
     return request;
