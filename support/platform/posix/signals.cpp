@@ -102,7 +102,7 @@ void restore_signal_handling() {
 
 int recorded_signal() { return ending_signal; }
 
-bool take_resize() {
+bool take_resize_signal() {
   if (!resized) return false;
   resized = 0;
   return true;

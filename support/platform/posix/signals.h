@@ -15,7 +15,7 @@ void restore_signal_handling();
 // SIGHUP, SIGTERM, SIGINT or SIGQUIT, the first that arrived, or 0.
 int recorded_signal();
 // Whether the terminal was resized since the last call.
-bool take_resize();
+bool take_resize_signal();
 // A stop from outside (SIGTSTP) arrived since the last call.
 bool take_stop_request();
 // The program was continued (SIGCONT) since the last call.

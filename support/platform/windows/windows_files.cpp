@@ -166,7 +166,7 @@ host_failure windows_files::cut_short(const open_file& file) {
 host_failure windows_files::wait_for_pipe(const open_file& file) {
   for (;;) {
     const wait_outcome outcome =
-        waits_.wait_on(wait_request::for_transfer(first_handle, file_direction::read), file.handle);
+        waits_.wait(wait_request::for_transfer(file.handle, file_direction::read));
     if (outcome.event == wait_event::file_ready) return host_failure::none;
     if (host_failure failure = transfer_failure(outcome); failure != host_failure::none) return failure;
   }

@@ -17,6 +17,8 @@ constexpr std::size_t largest_transfer = 1 << 30;
 
 }  // namespace
 
+native_handle stream_handle(int stream) { return standard_handle(stream); }
+
 stream_read read_stream(int stream, char* bytes, std::size_t count) {
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(count < largest_transfer ? count : largest_transfer);
