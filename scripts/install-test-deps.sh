@@ -10,12 +10,19 @@ done
 # The web tests' npm packages come through npm, which some Node.js builds
 # bring along themselves.
 command -v npm >/dev/null 2>&1 || missing="$missing npm"
-[ -z "$missing" ] && exit 0
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages:$missing" >&2
-  echo "Run: sudo apt-get update && sudo apt-get install -y$missing" >&2
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages:$missing" >&2
+    echo "Run: sudo apt-get update && sudo apt-get install -y$missing" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq -o DPkg::Lock::Timeout=900 $missing
+fi
+# playwright-core, which drives the page's tests, refuses a Node.js before
+# 20 (Debian 12's own is 18): said here rather than after the long builds.
+if ! node -e 'process.exit(Number(process.versions.node.split(".")[0]) >= 20 ? 0 : 1)'; then
+  echo "The page's tests need Node.js 20 or later; node on PATH is $(node --version)" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq -o DPkg::Lock::Timeout=900 $missing
