@@ -109,7 +109,7 @@ int run_on_host(std::string_view module_name, void (*body)()) {
     screen_out = terminal_screen.get();
     if (terminal_keys) {
       auto terminal_keys_in = std::make_unique<terminal_keyboard>(*terminal, waits);
-      terminal_keys_in->negotiate_protocol();
+      terminal_keys_in->ask_for_protocol();
       terminal_keys_in->hold_keys_while_too_small(terminal_screen.get());
       keys = std::move(terminal_keys_in);
     }

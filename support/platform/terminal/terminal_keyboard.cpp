@@ -1,62 +1,54 @@
 #include "support/platform/terminal/terminal_keyboard.h"
 
+#include <algorithm>
 #include <optional>
-#include <string>
 
 namespace tarvik {
 
 terminal_keyboard::terminal_keyboard(tty& terminal, waiter& waits) : terminal_(terminal), waits_(waits) {
   waits_.watch_keys(this);
+  terminal_.expect_answers_for(this);
 }
 
-terminal_keyboard::~terminal_keyboard() { waits_.watch_keys(nullptr); }
+terminal_keyboard::~terminal_keyboard() {
+  terminal_.expect_answers_for(nullptr);
+  waits_.watch_keys(nullptr);
+}
 
-keyboard_protocol terminal_keyboard::negotiate_protocol() {
-  // The modifyOtherKeys query looks like SGR 4 to a terminal that ignores
-  // private markers: underline is switched off again behind it.
-  terminal_.write_all("\x1b[?u\x1b[?4m\x1b[24m\x1b[c");
-  const auto give_up = key_decoder::clock::now() + longest_answer_wait;
-  // An answer split after its ESC on a slow link must not become the Esc key.
-  decoder_.set_escape_timeout(longest_answer_wait);
-  std::optional<int> kitty_flags, other_keys;
-  for (bool answered = false; !answered;) {
-    while (auto reply = decoder_.take_reply()) {
-      switch (reply->what) {
-        case terminal_reply::kind::keyboard_flags: kitty_flags = reply->flags; break;
-        case terminal_reply::kind::other_keys_mode: other_keys = reply->flags; break;
-        case terminal_reply::kind::device_attributes: answered = true; break;
-      }
-    }
-    if (answered || terminal_.gone() || key_decoder::clock::now() >= give_up) break;
-    const wait_outcome outcome = waits_.wait(wait_request::for_keys(give_up));
-    if (outcome.event == wait_event::signal) break;
-    if (outcome.event == wait_event::input_ready) take_typed();
-  }
-  decoder_.set_escape_timeout(key_decoder::default_escape_timeout);
-
-  if (kitty_flags) {
-    // Disambiguate (1) on top of whatever the terminal had; popped at every end.
-    terminal_.write_all("\x1b[>1u");
-    terminal_.add_keyboard_mode("\x1b[>1u", "\x1b[<u");
-    decoder_.set_escape_prefix_is_alt(false);
-    return keyboard_protocol::kitty;
-  }
-  if (other_keys) {
-    const std::string before = "\x1b[>4;" + std::to_string(*other_keys) + "m";
-    if (*other_keys != 2) {
-      terminal_.write_all("\x1b[>4;2m");
-      terminal_.add_keyboard_mode("\x1b[>4;2m", before);
-    }
-    decoder_.set_escape_prefix_is_alt(false);
-    return keyboard_protocol::modify_other_keys;
-  }
-  return keyboard_protocol::legacy;
+void terminal_keyboard::ask_for_protocol() {
+  protocol_.send_queries(terminal_, decoder_, key_decoder::clock::now());
 }
 
 void terminal_keyboard::take_typed() {
   char bytes[256];
   const std::size_t count = terminal_.read_some(bytes, sizeof bytes);
-  if (count > 0) decoder_.feed({bytes, count}, key_decoder::clock::now());
+  if (count == 0) return;
+  decoder_.feed({bytes, count}, key_decoder::clock::now());
+  protocol_.take_answers(terminal_, decoder_);
+}
+
+// Keys that come meanwhile are typed ahead: an end drops them with the
+// mode, a stop keeps them for after.
+void terminal_keyboard::take_late_answers() {
+  protocol_.close();
+  const auto now = key_decoder::clock::now();
+  const auto until = std::min(now + keyboard_negotiation::longest_wait_at_end, protocol_.give_up());
+  char bytes[256];
+  while (protocol_.awaiting(decoder_, key_decoder::clock::now()) && !terminal_.gone() &&
+         key_decoder::clock::now() < until) {
+    const std::size_t count = terminal_.read_within(bytes, sizeof bytes, until);
+    if (count == 0) continue;
+    decoder_.feed({bytes, count}, key_decoder::clock::now());
+    protocol_.take_answers(terminal_, decoder_);
+  }
+}
+
+std::optional<key_decoder::clock::time_point> terminal_keyboard::key_deadline() {
+  auto deadline = decoder_.next_deadline();
+  if (deadline && protocol_.awaiting(decoder_, key_decoder::clock::now())) {
+    deadline = std::min(*deadline, protocol_.give_up());
+  }
+  return deadline;
 }
 
 key terminal_keyboard::read_key() {
@@ -72,10 +64,12 @@ key terminal_keyboard::read_key() {
       }
       continue;
     }
-    if (auto next = decoder_.poll(key_decoder::clock::now())) return *next;
+    const auto now = key_decoder::clock::now();
+    protocol_.awaiting(decoder_, now);  // the Esc deadline as it stands now
+    if (auto next = decoder_.poll(now)) return *next;
     if (terminal_.gone()) return {key_kind::end_of_input, 0, extended_key::none};
     // A resize has been shown by the display, a signal is seen above.
-    const wait_outcome outcome = waits_.wait(wait_request::for_keys(decoder_.next_deadline()));
+    const wait_outcome outcome = waits_.wait(wait_request::for_keys(key_deadline()));
     if (outcome.event == wait_event::input_ready) take_typed();
   }
 }
