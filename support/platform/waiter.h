@@ -130,6 +130,10 @@ class waiter {
 
   // Without waiting: the signal that ends the program once one arrived, else 0.
   virtual int ending_signal() = 0;
+  // SIGINT was taken as the break key (Ctrl-C at a terminal in its line
+  // mode): it no longer ends the waits, so that the key wait after the
+  // break waits for its line.
+  virtual void forget_break_signal() {}
   // Without waiting: whether the terminal was resized since a wait or this
   // call last reported it (a present asks before it draws).
   virtual bool take_resize() = 0;

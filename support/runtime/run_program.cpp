@@ -33,7 +33,8 @@ int key_wait() {
   the_clock().pause_milliseconds(key_wait_pause_milliseconds);
   keys.discard_typed_ahead();
   key k = keys.read_key();
-  int signal_number = k.kind == key_kind::signal ? k.code : 0;
+  // Ctrl-C at a terminal in its line mode is a key here like any other.
+  int signal_number = k.kind == key_kind::signal && !take_break_signal(k.code) ? k.code : 0;
   keys.discard_typed_ahead();
   end_line();
   return signal_number;

@@ -208,7 +208,8 @@ TEST(terminal_wiring, a_recorded_session) {
   const std::string log = folder.read("session.log");
   EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
   EXPECT_NE(log.find("File name?OUT.BAS\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("prnt\n? aXbc\x1a\x13\n"), std::string::npos) << log;
+  // Ctrl-Z and Ctrl-S as their glyphs: the transcript holds no control byte.
+  EXPECT_NE(log.find("prnt\n? aXbc→‼\n"), std::string::npos) << log;
   EXPECT_NE(log.find("File not found in module tarvgen"), std::string::npos) << log;
 }
 

@@ -23,6 +23,8 @@ constexpr short ended = POLLHUP | POLLERR | POLLNVAL;
 
 int posix_waiter::ending_signal() { return recorded_signal(); }
 
+void posix_waiter::forget_break_signal() { forget_interrupt(); }
+
 bool posix_waiter::take_resize() { return tarvik::take_resize(); }
 
 wait_outcome posix_waiter::wait(const wait_request& request) {

@@ -12,6 +12,7 @@ class posix_waiter : public waiter {
 
   wait_outcome wait(const wait_request& request) override;
   int ending_signal() override;
+  void forget_break_signal() override;
   bool take_resize() override;
   void watch_keys(typed_keys* keys) override { keys_ = keys; }
   void tell_resizes(resize_listener* listener) override { listener_ = listener; }
