@@ -16,6 +16,7 @@ terminal_display::terminal_display(tty& terminal, waiter& waits, terminal_capabi
     : terminal_(terminal), waits_(waits), renderer_(capabilities) {
   size_ = terminal_.size();
   too_small_ = size_ && (size_->columns < screen_columns || size_->rows < screen_rows);
+  if (size_ && !too_small_) renderer_.set_terminal_size(size_->columns, size_->rows);
   waits_.tell_resizes(this);
 }
 
@@ -36,6 +37,7 @@ void terminal_display::size_changed() {
   notice_shown_ = false;
   size_ = now;
   too_small_ = now && (now->columns < screen_columns || now->rows < screen_rows);
+  if (now && !too_small_) renderer_.set_terminal_size(now->columns, now->rows);
 }
 
 void terminal_display::show(const text_screen& screen) {
