@@ -99,8 +99,21 @@ int run_program(std::string_view module_name, const program_devices& devices, vo
     }
   }
 
+  bool from_outside = ending.kind == end_kind::signal;
   if (current_error && devices.stdin_is_console && devices.stdout_is_console) {
-    if (int signal_number = key_wait()) status = 128 + signal_number;
+    if (int signal_number = key_wait()) {
+      status = 128 + signal_number;
+      from_outside = true;
+    }
+  }
+  // An end from outside in the middle of a line leaves the shell on a row
+  // of its own. A transcript gets no line end that nobody asked for.
+  if (from_outside && the_console().screen.cursor_column != 1) {
+    if (devices.stdout_is_console) {
+      end_line();
+    } else {
+      end_echoed_line();
+    }
   }
   // The display shows the last screen itself as it puts the terminal back.
   devices.screen_out.restore(the_console().screen);
