@@ -55,20 +55,23 @@ bool cursor_at(const emulator& screen, int row, int column) {
 struct multiplexer_case {
   const char* name;
   const char* program;  // what must be installed
+  // The outer terminal's COLORTERM=truecolor, come in from outside: GNU
+  // screen drops 24-bit colours, so it must not be believed there.
+  bool outer_truecolor;
   std::unique_ptr<multiplexer> (*start)(const fs::path& folder, const fs::path& window_program);
 };
 
 const multiplexer_case cases[] = {
     // No background colour erase: blanks must be written in the colour.
-    {"gnu_screen", "screen",
+    {"gnu_screen", "screen", true,
      [](const fs::path& folder, const fs::path& program) {
        return gnu_screen(folder, program, false);
      }},
-    {"gnu_screen_with_background_erase", "screen",
+    {"gnu_screen_with_background_erase", "screen", true,
      [](const fs::path& folder, const fs::path& program) {
        return gnu_screen(folder, program, true);
      }},
-    {"tmux", "tmux",
+    {"tmux", "tmux", false,
      [](const fs::path& folder, const fs::path& program) { return tmux(folder, program); }},
 };
 
@@ -81,8 +84,9 @@ class in_a_multiplexer : public ::testing::TestWithParam<multiplexer_case> {
     if (run_command(std::string("command -v ") + GetParam().program).status != 0) {
       GTEST_SKIP() << GetParam().program << " is not installed";
     }
+    const std::string colorterm = GetParam().outer_truecolor ? "COLORTERM=truecolor " : "";
     write_text_file(folder.path() / "run-tarvgen",
-                    "#!/bin/sh\n" + shell_quoted(TARVGEN_PATH) + "\necho $? > status\n", true);
+                    "#!/bin/sh\n" + colorterm + shell_quoted(TARVGEN_PATH) + "\necho $? > status\n", true);
     host = GetParam().start(folder.path(), folder.path() / "run-tarvgen");
     session.emplace(host->client_script(), folder.path());
   }

@@ -28,10 +28,13 @@ bool csi_form_ending_in(std::string value, char final_byte) {
   return value.size() >= 3 && value.starts_with("\x1b[") && value.back() == final_byte;
 }
 
-// GNU screen (TERM screen or screen.*) drops 24-bit colours, and the whole
-// screen shows in the default colours; COLORTERM there is the outer
-// terminal's, come in from outside.
-bool under_gnu_screen(std::string_view term) { return term == "screen" || term.starts_with("screen."); }
+// GNU screen (TERM screen, screen.* or one of its screen-* entries such as
+// screen-bce) drops 24-bit colours, and the whole screen shows in the
+// default colours; COLORTERM there is the outer terminal's, come in from
+// outside.
+bool under_gnu_screen(std::string_view term) {
+  return term == "screen" || term.starts_with("screen.") || term.starts_with("screen-");
+}
 
 }  // namespace
 
