@@ -1,11 +1,10 @@
 #include "support/platform/terminal/key_decoder.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <vector>
 
-#include "support/platform/cp437.h"
+#include "support/platform/pc_keys.h"
 
 namespace tarvik {
 namespace {
@@ -18,13 +17,32 @@ constexpr int meta = 8;  // xterm's Meta, the kitty protocol's Super: taken as A
 // The kitty protocol's Hyper and Meta, taken as Alt too; its Caps Lock and
 // Num Lock bits (64, 128) are left out.
 constexpr int hyper_or_kitty_meta = 16 | 32;
+constexpr int known_modifiers = shift | alt | ctrl | meta | hyper_or_kitty_meta;
 
 constexpr std::size_t longest_parameters = 16;
 // Answers to queries list many attributes (xterm's DA1 has a dozen).
 constexpr std::size_t longest_reply_parameters = 64;
 
 constexpr std::uint8_t escape_byte = 0x1B;
-constexpr std::uint8_t backspace = 8;
+constexpr std::uint8_t first_non_ascii = 0x80;
+
+// xterm's modifyOtherKeys: keys come as CSI 27 ; m ; code ~, and its answer
+// to the query names its resource number, 4, as CSI > 4 ; value m.
+constexpr long other_keys_number = 27;
+constexpr long other_keys_resource = 4;
+// The kitty protocol's flags fit in 16 bits.
+constexpr long largest_keyboard_flags = 0xFFFF;
+
+// UTF-8 continuation bytes: 10xxxxxx, six bits of the code point each.
+constexpr std::uint8_t first_continuation = 0x80;
+constexpr std::uint8_t last_continuation = 0xBF;
+constexpr int continuation_bits = 6;
+constexpr std::uint8_t continuation_payload = 0x3F;
+
+// ECMA-48's byte classes inside a sequence: parameter and intermediate
+// bytes, then the final byte.
+bool is_parameter_or_intermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
+bool is_final(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
 
 // How a sequence opens: ESC [ (CSI), ESC O (SS3), or the Linux console's ESC [ [.
 enum class opener : char { csi = '[', ss3 = 'O', linux_console = 'L' };
@@ -33,12 +51,12 @@ struct sequence_form {
   opener open;
   int number;        // the first parameter; letter forms count a missing one as 1
   char final_byte;   // rxvt's ^ $ @ forms are looked up as ~ with their modifier
-  key result;
+  key_event result;  // without its modifiers
   int implied = 0;   // modifiers the form itself stands for
 };
 
-key ext(extended_key e) { return key::special(e); }
-key chr(char c) { return key::character(static_cast<std::uint8_t>(c)); }
+key_event ext(extended_key e) { return key_event::named_key(e); }
+key_event pad(char c) { return key_event::keypad(static_cast<unsigned char>(c)); }
 
 // Every cursor, editing and function key form, as the terminals send them.
 const sequence_form sequence_forms[] = {
@@ -74,24 +92,24 @@ const sequence_form sequence_forms[] = {
     {opener::ss3, 1, 'c', ext(extended_key::right), ctrl},
     {opener::ss3, 1, 'd', ext(extended_key::left), ctrl},
     // The keypad in application mode.
-    {opener::ss3, 1, 'M', chr('\r')},
-    {opener::ss3, 1, 'X', chr('=')},
-    {opener::ss3, 1, 'j', chr('*')},
-    {opener::ss3, 1, 'k', chr('+')},
-    {opener::ss3, 1, 'l', chr(',')},
-    {opener::ss3, 1, 'm', chr('-')},
-    {opener::ss3, 1, 'n', chr('.')},
-    {opener::ss3, 1, 'o', chr('/')},
-    {opener::ss3, 1, 'p', chr('0')},
-    {opener::ss3, 1, 'q', chr('1')},
-    {opener::ss3, 1, 'r', chr('2')},
-    {opener::ss3, 1, 's', chr('3')},
-    {opener::ss3, 1, 't', chr('4')},
-    {opener::ss3, 1, 'u', chr('5')},
-    {opener::ss3, 1, 'v', chr('6')},
-    {opener::ss3, 1, 'w', chr('7')},
-    {opener::ss3, 1, 'x', chr('8')},
-    {opener::ss3, 1, 'y', chr('9')},
+    {opener::ss3, 1, 'M', pad('\r')},
+    {opener::ss3, 1, 'X', pad('=')},
+    {opener::ss3, 1, 'j', pad('*')},
+    {opener::ss3, 1, 'k', pad('+')},
+    {opener::ss3, 1, 'l', pad(',')},
+    {opener::ss3, 1, 'm', pad('-')},
+    {opener::ss3, 1, 'n', pad('.')},
+    {opener::ss3, 1, 'o', pad('/')},
+    {opener::ss3, 1, 'p', pad('0')},
+    {opener::ss3, 1, 'q', pad('1')},
+    {opener::ss3, 1, 'r', pad('2')},
+    {opener::ss3, 1, 's', pad('3')},
+    {opener::ss3, 1, 't', pad('4')},
+    {opener::ss3, 1, 'u', pad('5')},
+    {opener::ss3, 1, 'v', pad('6')},
+    {opener::ss3, 1, 'w', pad('7')},
+    {opener::ss3, 1, 'x', pad('8')},
+    {opener::ss3, 1, 'y', pad('9')},
     // VT220 and xterm: CSI number ~ (also CSI number ; m ~).
     {opener::csi, 1, '~', ext(extended_key::home)},
     {opener::csi, 2, '~', ext(extended_key::ins)},
@@ -128,85 +146,26 @@ struct tilde_final {
 };
 constexpr tilde_final tilde_finals[] = {{'~', 0}, {'^', ctrl}, {'$', shift}, {'@', ctrl | shift}};
 
-// Ctrl with these keys makes a key of its own on the PC keyboard.
-struct ctrl_form {
-  extended_key plain;
-  extended_key with_ctrl;
-};
-constexpr ctrl_form ctrl_forms[] = {
-    {extended_key::left, extended_key::ctrl_left},
-    {extended_key::right, extended_key::ctrl_right},
-    {extended_key::up, extended_key::ctrl_up},
-    {extended_key::down, extended_key::ctrl_down},
-    {extended_key::home, extended_key::ctrl_home},
-    {extended_key::end, extended_key::ctrl_end},
-    {extended_key::page_up, extended_key::ctrl_page_up},
-    {extended_key::page_down, extended_key::ctrl_page_down},
-};
-
 const key other_key = key::special(extended_key::other);
 
-bool is_function_key(extended_key e) { return e >= extended_key::f1 && e <= extended_key::f12; }
-
-// A PC keyboard has no Alt or Ctrl forms of these keys beyond the ones in
-// ctrl_forms, and Shift leaves them as they are; a modified function key is a
-// key the PC names differently.
-key with_modifiers(key base, int modifiers) {
-  if (modifiers == 0) return base;
-  if (base.kind == key_kind::character) {
-    if (modifiers == shift) return base;
-    if (modifiers == alt) return key::special(extended_key::alt, base.code);
-    return other_key;
-  }
-  if (base.extended == extended_key::shift_tab) return modifiers == shift ? base : other_key;
-  if (modifiers & alt) return other_key;
-  if (modifiers & ctrl) {
-    for (const ctrl_form& form : ctrl_forms) {
-      if (form.plain == base.extended) return ext(form.with_ctrl);
-    }
-    return other_key;
-  }
-  return is_function_key(base.extended) ? other_key : base;  // Shift alone
+key_modifiers modifiers_of(int bits) {
+  return {.shift = (bits & shift) != 0, .alt = (bits & alt) != 0, .ctrl = (bits & ctrl) != 0};
 }
 
-// The control code of Ctrl with this key, as the PC gives it and a terminal
-// sends it as a byte without the kitty protocol: a letter, one of @ [ \ ] ^ _,
-// or Space. (A terminal's Ctrl with a digit is no PC key.)
-std::optional<std::uint8_t> legacy_control_code(long code_point) {
-  if (code_point >= 'a' && code_point <= 'z') return static_cast<std::uint8_t>(code_point - 'a' + 1);
-  if (code_point >= '@' && code_point <= '_') return static_cast<std::uint8_t>(code_point & 0x1F);
-  if (code_point == ' ') return 0;
-  return std::nullopt;
+// The PC key of a form or code with the modifier bits the terminal sent.
+key with_modifiers(key_event event, int modifiers) {
+  event.modifiers = modifiers_of(modifiers);
+  return pc_key(event);
 }
 
-// A key given by its character code and modifiers (CSI code ; m u, and
-// xterm's CSI 27 ; m ; code ~).
+// A key given by its code point and modifiers (CSI code ; m u, and xterm's
+// CSI 27 ; m ; code ~). These name a letter key by its small letter, with
+// Shift apart.
 key from_code_point(long code_point, int modifiers) {
-  const bool with_ctrl = modifiers & ctrl;
-  if (code_point == '\t' && modifiers == shift) return ext(extended_key::shift_tab);
-  std::optional<std::uint8_t> code;
-  bool text = false;  // a character of text, not a key named by its control code
-  if (code_point == 0x7F || code_point == backspace) {
-    code = backspace;  // Ctrl-Backspace too, as xterm sends it (^H)
-  } else if (with_ctrl) {
-    if (code_point == '\r') {
-      code = '\n';  // Ctrl-Enter, as on the PC
-    } else {
-      code = legacy_control_code(code_point);
-    }
-  } else if (code_point > 0 && code_point < 0x80) {
-    code = static_cast<std::uint8_t>(code_point);  // Shift-Enter is Enter
-    if ((modifiers & shift) && code_point >= 'a' && code_point <= 'z') {
-      code = static_cast<std::uint8_t>(code_point - 'a' + 'A');
-    }
-  } else if (code_point >= 0x80 && code_point <= 0x10FFFF) {
-    code = unicode_to_cp437(static_cast<char32_t>(code_point));
-    text = true;
-  }
-  if (!code) return other_key;
-  if (modifiers & alt) return key::special(extended_key::alt, *code);
-  if (text && (*code < 32 || *code == 127)) return key::glyph(*code);
-  return key::character(*code);
+  if (code_point <= 0 || code_point > static_cast<long>(last_code_point)) return other_key;
+  auto typed = static_cast<char32_t>(code_point);
+  if ((modifiers & shift) && typed >= 'a' && typed <= 'z') typed = typed - 'a' + 'A';
+  return with_modifiers(key_event::typed(typed), modifiers);
 }
 
 // The kitty protocol's codes for keys that have no character of their own.
@@ -215,14 +174,15 @@ constexpr long first_keypad_code = 57399;
 
 // The keypad's codes from 57399 on, in order: 0-9, decimal, divide,
 // multiply, subtract, add, Enter, equal, separator, then the cursor keys.
-const key keypad_keys[] = {
-    chr('0'), chr('1'), chr('2'), chr('3'), chr('4'), chr('5'), chr('6'), chr('7'), chr('8'),
-    chr('9'), chr('.'), chr('/'), chr('*'), chr('-'), chr('+'), chr('\r'), chr('='), chr(','),
-    ext(extended_key::left), ext(extended_key::right), ext(extended_key::up),
+// Enter keeps its Ctrl form (Ctrl-J); the rest are the PC's keypad keys.
+const key_event keypad_keys[] = {
+    pad('0'), pad('1'), pad('2'), pad('3'), pad('4'), pad('5'), pad('6'), pad('7'), pad('8'),
+    pad('9'), pad('.'), pad('/'), pad('*'), pad('-'), pad('+'), key_event::typed('\r'), pad('='),
+    pad(','), ext(extended_key::left), ext(extended_key::right), ext(extended_key::up),
     ext(extended_key::down), ext(extended_key::page_up), ext(extended_key::page_down),
     ext(extended_key::home), ext(extended_key::end), ext(extended_key::ins),
     ext(extended_key::del),
-    other_key,  // Begin (the 5 without Num Lock) gives nothing on the PC
+    ext(extended_key::other),  // Begin (the 5 without Num Lock) gives nothing on the PC
 };
 
 // CSI code ; m u: a character key, or one of the protocol's own key codes.
@@ -232,16 +192,10 @@ key from_key_code(long code, int modifiers) {
   }
   const long keypad_index = code - first_keypad_code;
   if (keypad_index >= 0 && keypad_index < static_cast<long>(std::size(keypad_keys))) {
-    const key base = keypad_keys[keypad_index];
-    // Enter keeps its Ctrl form (Ctrl-J); the rest are the PC's keypad keys.
-    if (base == chr('\r')) return from_code_point('\r', modifiers);
-    return with_modifiers(base, modifiers);
+    return with_modifiers(keypad_keys[keypad_index], modifiers);
   }
   return from_code_point(code, modifiers);
 }
-
-// The byte alone as a key: Backspace comes as DEL or BS, the rest as its code.
-std::uint8_t code_of_byte(std::uint8_t byte) { return byte == 0x7F ? backspace : byte; }
 
 // "1;5" to {1, 5}; a missing number is -1. Nothing when anything but digits
 // and semicolons is there (private markers, sub-parameters, intermediates).
@@ -264,7 +218,7 @@ std::optional<std::vector<long>> split_parameters(std::string_view text) {
 
 int modifier_bits(long parameter) {
   if (parameter <= 1) return 0;
-  int bits = static_cast<int>((parameter - 1) & 0x3F);
+  int bits = static_cast<int>((parameter - 1) & known_modifiers);
   if (bits & (meta | hyper_or_kitty_meta)) bits = (bits & (shift | ctrl)) | alt;
   return bits;
 }
@@ -316,16 +270,8 @@ void key_decoder::emit(key k) {
   back_to_ground();
 }
 
-void key_decoder::emit_character(std::uint8_t code) {
-  emit(alt_ ? key::special(extended_key::alt, code) : key::character(code));
-}
-
-void key_decoder::emit_text(std::uint8_t code) {
-  if (!alt_ && (code < 32 || code == 127)) {
-    emit(key::glyph(code));
-  } else {
-    emit_character(code);
-  }
+void key_decoder::emit_typed(char32_t code_point) {
+  emit(pc_key(key_event::typed(code_point, {.alt = alt_})));
 }
 
 void key_decoder::take(std::uint8_t byte) {
@@ -343,9 +289,9 @@ void key_decoder::take(std::uint8_t byte) {
         take(byte);
       } else if (byte == escape_byte) {
         state_ = state::escape_escape;
-      } else if (byte < 0x80) {
+      } else if (byte < first_non_ascii) {
         alt_ = true;
-        emit_character(code_of_byte(byte));
+        emit_typed(byte);
       } else {
         alt_ = true;
         start_utf8(byte);
@@ -374,16 +320,16 @@ void key_decoder::take(std::uint8_t byte) {
 void key_decoder::take_in_ground(std::uint8_t byte) {
   if (byte == escape_byte) {
     state_ = state::escape;
-  } else if (byte < 0x80) {
-    emit_character(code_of_byte(byte));
+  } else if (byte < first_non_ascii) {
+    emit_typed(byte);
   } else {
     start_utf8(byte);
   }
 }
 
 void key_decoder::take_in_sequence(std::uint8_t byte) {
-  const bool final_byte = (byte >= 0x40 && byte <= 0x7E) || (state_ == state::csi && byte == '$');
-  if (state_ != state::linux_function && !final_byte && byte >= 0x20 && byte <= 0x3F) {
+  const bool final_byte = is_final(byte) || (state_ == state::csi && byte == '$');
+  if (state_ != state::linux_function && !final_byte && is_parameter_or_intermediate(byte)) {
     const bool reply = state_ == state::csi && (parameters_.empty() ? byte == '?' : parameters_[0] == '?');
     if (parameters_.size() < (reply ? longest_reply_parameters : longest_parameters)) {
       parameters_ += static_cast<char>(byte);
@@ -425,7 +371,8 @@ void key_decoder::finish_sequence(char final_byte) {
     emit(from_key_code(number_at(0, -1), modifiers));
     return;
   }
-  if (open == opener::csi && numbers->size() == 3 && final_byte == '~' && number_at(0, 0) == 27) {
+  if (open == opener::csi && numbers->size() == 3 && final_byte == '~' &&
+      number_at(0, 0) == other_keys_number) {
     emit(from_code_point(number_at(2, -1), modifiers));
     return;
   }
@@ -454,7 +401,9 @@ void key_decoder::finish_sequence(char final_byte) {
 bool key_decoder::finish_reply(char final_byte) {
   if (parameters_.starts_with('>') && final_byte == 'm') {
     const auto numbers = split_parameters(std::string_view(parameters_).substr(1));
-    if (too_long_ || !numbers || numbers->size() != 2 || (*numbers)[0] != 4) return false;
+    if (too_long_ || !numbers || numbers->size() != 2 || (*numbers)[0] != other_keys_resource) {
+      return false;
+    }
     if (alt_) ready_.push_back(key::character(escape_byte));
     replies_.push_back({terminal_reply::kind::other_keys_mode, static_cast<int>(std::max(0L, (*numbers)[1]))});
     back_to_ground();
@@ -467,7 +416,7 @@ bool key_decoder::finish_reply(char final_byte) {
     // However long or odd its list, it is the answer that comes last.
     reply = terminal_reply{terminal_reply::kind::device_attributes};
   } else if (!too_long_ && numbers && numbers->size() == 1 && (*numbers)[0] >= 0 &&
-             (*numbers)[0] <= 0xFFFF) {
+             (*numbers)[0] <= largest_keyboard_flags) {
     reply = terminal_reply{terminal_reply::kind::keyboard_flags, static_cast<int>((*numbers)[0])};
   }
   if (!reply) return false;
@@ -493,7 +442,8 @@ void key_decoder::start_utf8(std::uint8_t lead) {
     if (lead >= range.first && lead <= range.last) {
       state_ = state::utf8;
       continuation_left_ = range.continuation;
-      code_point_ = lead & (0x7F >> (range.continuation + 1));
+      // The lead byte's own bits: fewer the more bytes follow.
+      code_point_ = lead & ((1U << (continuation_bits - range.continuation)) - 1);
       next_low_ = range.next_low;
       next_high_ = range.next_high;
       return;
@@ -508,16 +458,11 @@ void key_decoder::take_in_utf8(std::uint8_t byte) {
     take(byte);
     return;
   }
-  code_point_ = (code_point_ << 6) | (byte & 0x3F);
-  next_low_ = 0x80;
-  next_high_ = 0xBF;
+  code_point_ = (code_point_ << continuation_bits) | (byte & continuation_payload);
+  next_low_ = first_continuation;
+  next_high_ = last_continuation;
   if (--continuation_left_ > 0) return;
-  const auto code = unicode_to_cp437(code_point_);
-  if (code) {
-    emit_text(*code);
-  } else {
-    emit(other_key);
-  }
+  emit_typed(code_point_);
 }
 
 void key_decoder::settle() {
@@ -537,11 +482,11 @@ void key_decoder::settle() {
         const char second = state_ == state::csi ? '[' : 'O';
         if (!escape_prefix_is_alt_) {
           emit(key::character(escape_byte));
-          emit_character(static_cast<std::uint8_t>(second));
+          emit_typed(static_cast<unsigned char>(second));
           return;
         }
         alt_ = true;
-        emit_character(static_cast<std::uint8_t>(second));
+        emit_typed(static_cast<unsigned char>(second));
       } else {
         emit(other_key);
       }

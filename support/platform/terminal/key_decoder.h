@@ -105,8 +105,7 @@ class key_decoder {
   void finish_sequence(char final_byte);
   void settle();  // the deadline passed: a partial sequence becomes what it can
   void emit(key k);
-  void emit_character(std::uint8_t code);
-  void emit_text(std::uint8_t code);  // a character that came as text: glyphs stay glyphs
+  void emit_typed(char32_t code_point);  // with Alt when an Esc prefix came
   bool finish_reply(char final_byte);
   void back_to_ground();
 

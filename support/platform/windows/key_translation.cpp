@@ -1,6 +1,6 @@
 #include "support/platform/windows/key_translation.h"
 
-#include "support/platform/cp437.h"
+#include "support/platform/pc_keys.h"
 
 namespace tarvik {
 namespace {
@@ -15,25 +15,37 @@ enum : std::uint16_t {
   vk_numlock = 0x90, vk_scroll = 0x91, vk_lshift = 0xA0, vk_rmenu = 0xA5,
 };
 
-constexpr std::uint8_t backspace = 8;
 const key other_key = key::special(extended_key::other);
+
+// UTF-16 surrogates: a first half, then a second.
+constexpr char16_t first_high_surrogate = 0xD800;
+constexpr char16_t last_high_surrogate = 0xDBFF;
+constexpr char16_t first_low_surrogate = 0xDC00;
+constexpr char16_t last_low_surrogate = 0xDFFF;
+
+// Below this the console gives Ctrl's control code instead of the key's
+// character; | with ctrl_letter_bit gives the character back, @ to _.
+constexpr char16_t first_printable = 0x20;
+constexpr char16_t ctrl_letter_bit = 0x40;
+
+constexpr char16_t backspace = 8;
+constexpr char16_t escape = 0x1B;
 
 struct editing_form {
   std::uint16_t virtual_key;
   extended_key plain;
-  extended_key with_ctrl;  // none: Ctrl makes a key the PC names differently
 };
 constexpr editing_form editing_forms[] = {
-    {vk_up, extended_key::up, extended_key::ctrl_up},
-    {vk_down, extended_key::down, extended_key::ctrl_down},
-    {vk_left, extended_key::left, extended_key::ctrl_left},
-    {vk_right, extended_key::right, extended_key::ctrl_right},
-    {vk_home, extended_key::home, extended_key::ctrl_home},
-    {vk_end, extended_key::end, extended_key::ctrl_end},
-    {vk_prior, extended_key::page_up, extended_key::ctrl_page_up},
-    {vk_next, extended_key::page_down, extended_key::ctrl_page_down},
-    {vk_insert, extended_key::ins, extended_key::none},
-    {vk_delete, extended_key::del, extended_key::none},
+    {vk_up, extended_key::up},
+    {vk_down, extended_key::down},
+    {vk_left, extended_key::left},
+    {vk_right, extended_key::right},
+    {vk_home, extended_key::home},
+    {vk_end, extended_key::end},
+    {vk_prior, extended_key::page_up},
+    {vk_next, extended_key::page_down},
+    {vk_insert, extended_key::ins},
+    {vk_delete, extended_key::del},
 };
 
 bool is_modifier(std::uint16_t vk) {
@@ -42,24 +54,15 @@ bool is_modifier(std::uint16_t vk) {
          (vk >= vk_lshift && vk <= vk_rmenu);
 }
 
-// The code of a character typed with Ctrl, where it has one.
-std::optional<std::uint8_t> control_code(char16_t c) {
-  if (c < 0x20) return static_cast<std::uint8_t>(c);  // Windows made it already
-  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 1);
-  if (c >= '@' && c <= '_') return static_cast<std::uint8_t>(c & 0x1F);
-  if (c == ' ') return 0;
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<key> key_translator::translate(const console_key_event& event) {
   using namespace console_control;
   std::uint32_t state = event.control_state;
   if ((state & right_alt) && (state & left_ctrl)) state &= ~(right_alt | left_ctrl);  // AltGr
-  const bool ctrl = state & (left_ctrl | right_ctrl);
-  const bool alt = state & (left_alt | right_alt);
-  const bool shift = state & console_control::shift;
+  const key_modifiers held{.shift = (state & console_control::shift) != 0,
+                           .alt = (state & (left_alt | right_alt)) != 0,
+                           .ctrl = (state & (left_ctrl | right_ctrl)) != 0};
   const char16_t c = event.character;
 
   // A character made with Alt and the number pad comes with Alt's release.
@@ -69,11 +72,11 @@ std::optional<key> key_translator::translate(const console_key_event& event) {
     return std::nullopt;
   }
 
-  if (c >= 0xD800 && c <= 0xDBFF) {
+  if (c >= first_high_surrogate && c <= last_high_surrogate) {
     high_surrogate_ = true;
     return std::nullopt;
   }
-  if (c >= 0xDC00 && c <= 0xDFFF) {
+  if (c >= first_low_surrogate && c <= last_low_surrogate) {
     const bool pair = high_surrogate_;
     high_surrogate_ = false;
     // Nothing outside the basic plane has a CP437 code.
@@ -81,40 +84,41 @@ std::optional<key> key_translator::translate(const console_key_event& event) {
   }
   high_surrogate_ = false;
 
-  for (const editing_form& form : editing_forms) {
-    if (form.virtual_key != event.virtual_key || !event.key_down) continue;
-    // The number pad without Num Lock gives these too; with it, its digits.
-    if (c >= '0' && c <= '9' && !ctrl && !alt) return key::character(static_cast<std::uint8_t>(c));
-    if (alt) return other_key;
-    if (ctrl) return form.with_ctrl == extended_key::none ? other_key : key::special(form.with_ctrl);
-    return key::special(form.plain);
-  }
-  if (event.key_down && event.virtual_key >= vk_f1 && event.virtual_key <= vk_f12) {
-    if (ctrl || alt || shift) return other_key;
-    return key::special(static_cast<extended_key>(static_cast<int>(extended_key::f1) +
-                                                  (event.virtual_key - vk_f1)));
-  }
   if (event.key_down) {
+    for (const editing_form& form : editing_forms) {
+      if (form.virtual_key != event.virtual_key) continue;
+      // The number pad without Num Lock gives these too; with it, its digits.
+      if (c >= '0' && c <= '9' && !held.ctrl && !held.alt) {
+        return key::character(static_cast<std::uint8_t>(c));
+      }
+      return pc_key(key_event::named_key(form.plain, held));
+    }
+    if (event.virtual_key >= vk_f1 && event.virtual_key <= vk_f12) {
+      const int index = event.virtual_key - vk_f1;
+      const auto f = static_cast<extended_key>(static_cast<int>(extended_key::f1) + index);
+      return pc_key(key_event::named_key(f, held));
+    }
     switch (event.virtual_key) {
       case vk_tab:
-        if (shift && !ctrl && !alt) return key::special(extended_key::shift_tab);
-        if (ctrl || alt) return other_key;
-        return key::character('\t');
+        // Alt-Tab is no PC key here; a terminal's Alt-Tab is Alt with Tab.
+        if (held.alt) return other_key;
+        return pc_key(key_event::typed('\t', held));
       case vk_back:
-        // Ctrl-Backspace too, as the terminals send it.
-        return alt ? key::special(extended_key::alt, backspace) : key::character(backspace);
+        return pc_key(key_event::typed(backspace, held));
       case vk_return:
-        if (alt) return key::special(extended_key::alt, ctrl ? '\n' : '\r');
-        return key::character(ctrl ? '\n' : '\r');
+        return pc_key(key_event::typed('\r', held));
       case vk_escape:
-        return alt ? key::special(extended_key::alt, 0x1B) : key::character(0x1B);
+        // Ctrl leaves Esc as it is here; a terminal's Ctrl-Esc is no PC key.
+        return pc_key(key_event::typed(escape, {.shift = held.shift, .alt = held.alt}));
       case vk_pause:
         return std::nullopt;
       case vk_2:
-        if (ctrl && c == 0) return key::character(0);  // Ctrl-@
+        // Ctrl-@, which comes without a character; Alt leaves it NUL here,
+        // where a terminal gives Alt with NUL.
+        if (held.ctrl && c == 0) return pc_key(key_event::typed('@', {.ctrl = true}));
         break;
       case vk_space:
-        if (ctrl) return alt ? key::special(extended_key::alt, 0) : key::character(0);
+        if (held.ctrl) return pc_key(key_event::typed(' ', held));
         break;
       default:
         break;
@@ -122,24 +126,11 @@ std::optional<key> key_translator::translate(const console_key_event& event) {
   }
   if (c == 0) return std::nullopt;  // a key without a character the PC lacks
 
-  std::optional<std::uint8_t> code;
-  bool text = false;  // a character that stands for itself, not for a key's code
-  if (c == 0x7F) {
-    code = backspace;
-  } else if (ctrl) {
-    code = control_code(c);
-  } else if (c < 0x80) {
-    code = static_cast<std::uint8_t>(c);
-  } else {
-    code = unicode_to_cp437(static_cast<char32_t>(c));
-    text = true;
-  }
-  if (!code) return other_key;
-  if (alt) return key::special(extended_key::alt, *code);
-  // A pasted heart (CP437 3) is the heart, never Ctrl-C; so every character
-  // whose CP437 code is a control code, as the terminal's decoder gives it.
-  if (text && (*code < 32 || *code == 127)) return key::glyph(*code);
-  return key::character(*code);
+  // The character has Shift's effect in it already, and Ctrl's too where
+  // Ctrl makes a control code of it: the rules take the key's character.
+  char16_t typed = c;
+  if (held.ctrl && c < first_printable) typed = static_cast<char16_t>(c | ctrl_letter_bit);
+  return pc_key(key_event::typed(typed, {.alt = held.alt, .ctrl = held.ctrl}));
 }
 
 }  // namespace tarvik

@@ -1,12 +1,10 @@
 #pragma once
-// A console key event (ReadConsoleInputW's KEY_EVENT_RECORD) as a PC key, in
-// the way the terminal key decoder maps what a terminal sends: the cursor and
-// editing keys by their virtual key, Ctrl with them as the PC's Ctrl keys,
-// F1 to F12 (modified, a key the PC names differently), Alt with a character,
-// Ctrl with a letter as its control code, other characters from UTF-16 to
-// CP437 (one without a CP437 code is a key to refuse). AltGr, which Windows
-// reports as right Alt with left Ctrl, is neither: its character counts.
-// Pure, so that it is tested without a console.
+// A console key event (ReadConsoleInputW's KEY_EVENT_RECORD) as a PC key:
+// the cursor, editing and function keys by their virtual key, the rest by the
+// character typed (UTF-16), each with its modifiers, then the PC's rules of
+// support/platform/pc_keys.h, as for a terminal. AltGr, which Windows reports
+// as right Alt with left Ctrl, is neither: its character counts. Pure, so
+// that it is tested without a console.
 #include <cstdint>
 #include <optional>
 
