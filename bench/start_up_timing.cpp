@@ -76,7 +76,7 @@ struct answer_case {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   const std::string generator = argc > 2 ? argv[2] : TARVGEN_PATH;
-  constexpr int keys = 8;
+  constexpr int keys = 16;
   const answer_case cases[] = {
       {"answers at once", std::chrono::milliseconds(0)},
       {"answers 150 ms late", std::chrono::milliseconds(150)},
