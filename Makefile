@@ -1,20 +1,26 @@
 # The two commands a new user needs: `make run` and `make test`.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# A compiler warning fails every build that `make test` makes; `make
+# package` builds without that, since a newer compiler than ours must not
+# break it. Other targets keep what the build folder was configured with.
+WERROR ?=
+WERROR_OPTION = $(if $(WERROR),-DTARVIK_WERROR=$(WERROR))
 
 .PHONY: all build programs examples-copy run shelf test deps install clean package screenshots
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(WERROR_OPTION)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Only the two programs, in the same build folder as `make test` uses: its
-# settings stay as they are, the tests are just not built yet.
+# Only the two programs and the manual pages that their install needs, in
+# the same build folder as `make test` uses: its settings stay as they are,
+# the tests are just not built yet, and `cmake --install` works after it.
 programs:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarvgen tarvshelf
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarvgen tarvshelf man_pages
 
 # A working copy of examples/ inside the build folder, made once: the
 # programs write there, so the checkout stays clean, and a second run goes
@@ -52,19 +58,23 @@ deps:
 SANITIZE_DIR ?= build-sanitize
 
 # Every test, then every test again under the sanitizers (any report fails),
-# then each fuzz target for a few seconds on its corpus.
+# then each fuzz target for a few seconds on its corpus; a warning fails
+# each of these builds.
+test: WERROR = ON
 test: deps build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=ON -DTARVIK_BENCHMARKS=OFF
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=ON -DTARVIK_BENCHMARKS=OFF \
+	  $(WERROR_OPTION)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
-	sh fuzz/run_corpus.sh build-fuzz 3
-	$(MAKE) windows-test
+	TARVIK_WERROR=$(WERROR) sh fuzz/run_corpus.sh build-fuzz 3
+	$(MAKE) windows-test WERROR=$(WERROR)
 
 install: build
 	cmake --install $(BUILD_DIR)
 
+package: WERROR = OFF
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
@@ -74,20 +84,21 @@ clean:
 # Each fuzz target for 20 seconds on its corpus, built with clang in build-fuzz.
 .PHONY: fuzz
 fuzz:
-	sh fuzz/run_corpus.sh build-fuzz 20
+	TARVIK_WERROR=$(WERROR) sh fuzz/run_corpus.sh build-fuzz 20
 
 # The Windows build: cross-compiled with mingw-w64 into build-windows/, its
 # tests run under Wine (a prefix of its own in build-windows/wine).
 WINDOWS_DIR ?= build-windows
 windows:
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=ON
+	  -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=ON $(WERROR_OPTION)
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 windows-test: windows build
 	sh scripts/windows-test.sh $(WINDOWS_DIR) $(BUILD_DIR)
 
-# A zip with the two .exe files, the README and the manual pages as text.
+# The zip for Windows users: the two stripped .exe files, a README of its
+# own, the manual pages' Windows text and the example files.
 windows-package: windows
 	sh scripts/windows-package.sh $(WINDOWS_DIR)
 

@@ -5,9 +5,9 @@ function(tarvik_add_program name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${name}_program STATIC ${sources})
-  target_link_libraries(${name}_program PUBLIC tarvik_support)
+  target_link_libraries(${name}_program PUBLIC tarvik_support PRIVATE tarvik_warnings)
   add_executable(${name} main.cpp)
-  target_link_libraries(${name} PRIVATE ${name}_program)
+  target_link_libraries(${name} PRIVATE ${name}_program tarvik_warnings)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 
   # The C++ run-time linked in: a program that starts this often (once per

@@ -1,7 +1,8 @@
 // Any typed name through the name rules, with and without device names and
 // wildcards, and as the file search's pattern. A path that comes out starts
-// with an existing drive and its root, is at most 129 characters (a search
-// path may have "*.*" beyond that), is upper case, made of allowed characters
+// with an existing drive and its root, is at most 129 characters beyond
+// the drive's current directory, which counts as the root (129 in all from a
+// typed root; a search path may have "*.*" beyond that), is upper case, made of allowed characters
 // in components of at most eight plus three with no "." or "..", and the
 // rules leave it as it is when it is typed again. A refused name is refused
 // with 64, 68 or 80; 68 only for a drive or a device, 80 only for the pipe.
@@ -72,9 +73,10 @@ void check_component(std::string_view component, const std::string& path) {
   }
 }
 
-// `completed`: a search path with "*.*" appended behind the rules' limit.
-void check_path(const std::string& path, bool wildcards, bool completed) {
-  const std::size_t limit = static_cast<std::size_t>(longest_path) + (completed ? 3 : 0);
+// `completed`: a search path with "*.*" appended behind the rules' limit;
+// `directory`: the current directory that the path may hold beyond it.
+void check_path(const std::string& path, bool wildcards, bool completed, std::size_t directory) {
+  const std::size_t limit = static_cast<std::size_t>(longest_path) + (completed ? 3 : 0) + directory;
   if (path.size() > limit) fail("path too long: " + shown(path));
   if (path.size() < 3 || (path[0] != 'C' && path[0] != 'D') || path[1] != ':' ||
       !is_separator(path[2])) {
@@ -150,7 +152,14 @@ void check_name(memory_host_files& host, std::string_view name, int choice) {
            " completed");
     }
   }
-  check_path(first.path, wildcards, completed);
+  // A name from a root counts whole; any other may sit in the current
+  // directory, which counts as the root.
+  std::string_view after_drive = name;
+  if (after_drive.size() >= 2 && after_drive[1] == ':') after_drive.remove_prefix(2);
+  const bool from_root = !after_drive.empty() && is_separator(after_drive.front());
+  const std::string directory = host.current_directory(first.path[0]);
+  check_path(first.path, wildcards, completed,
+             from_root || directory.empty() ? 0 : directory.size() + 1);
   if (first.path.size() > static_cast<std::size_t>(longest_path)) return;  // too long to type again
 
   const outcome again = make(first.path);

@@ -2,7 +2,10 @@
 // and its printed form read back prints the same again; the one exception is
 // a power of ten whose nearest single lies just below it (1E-38, 1E+28), where
 // seven-digit steps are finer than the singles and 1E-38 comes back as
-// 9.999999E-39. A sign put before a number gives the negated value.
+// 9.999999E-39. A sign put before a number gives the negated value. A
+// printed number with a type mark behind it reads back as without one: any
+// number with !, # or @, a whole one of 16 or 32 bits with % or &.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -57,6 +60,20 @@ void check_item(const std::string& line) {
   const std::string text_again = number_text(again.value);
   if (text_again != text && !is_power_of_ten_exception(text, text_again)) {
     fail(shown(line) + " prints " + shown(text) + ", which reads back as " + shown(text_again));
+  }
+
+  // A type mark behind the printed form keeps its value where the mark
+  // allows it; seven-digit whole numbers are exact in the printed form.
+  const float whole = std::nearbyint(again.value);
+  for (const char mark : {'!', '#', '@', '%', '&'}) {
+    const bool fits = mark == '%'   ? whole == again.value && std::fabs(whole) <= 32767.0f
+                      : mark == '&' ? whole == again.value && std::fabs(whole) < 1e7f
+                                    : true;
+    if (!fits) continue;
+    const number_item_result marked = number_item(text + mark);
+    if (marked.overflow || marked.terminator != end_of_line || marked.value != again.value) {
+      fail(shown(text + mark) + " does not read back as " + shown(text));
+    }
   }
 
   // A leading sign is its own: "-" before a number negates it.

@@ -7,6 +7,8 @@
 # source tree.
 #
 # Usage: fuzz/run_corpus.sh [build folder] [seconds per target]
+# TARVIK_WERROR=ON in the environment (make test) makes a compiler warning
+# fail the build.
 set -eu
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +18,7 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_FUZZ=ON -DTARVIK_TESTS=OFF \
-  -DTARVIK_BENCHMARKS=OFF >/dev/null
+  -DTARVIK_BENCHMARKS=OFF ${TARVIK_WERROR:+-DTARVIK_WERROR="$TARVIK_WERROR"} >/dev/null
 cmake --build "$build_dir" --target fuzz_targets -j "$jobs"
 
 findings="$build_dir/fuzz-findings"

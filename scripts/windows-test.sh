@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the Windows build's tests under Wine: the unit tests (cross-built), then
-# the scripted tests of the Linux build against the .exe files, then the
-# console in a pseudo-terminal.
+# the scripted tests of the Linux build against the .exe files, then the zip
+# (made and unpacked), then the console in a pseudo-terminal.
 # Usage: windows-test.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
 # Every step has a time limit, so that a Wine that misbehaves fails the suite
 # instead of hanging it.
@@ -35,6 +35,12 @@ if [ -x "$linux_dir/tests/scripted_tests_windows" ]; then
   echo "== scripted tests against the .exe files"
   timeout 600 "$linux_dir/tests/scripted_tests_windows" --gtest_brief=1
 fi
+
+# The zip as a Windows user unpacks it, its programs run from it.
+echo "== the zip for Windows"
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+zip_file=$(cd "$source_dir" && sh scripts/windows-package.sh "$windows_dir" | tail -n 1)
+timeout 300 bash "$source_dir/tests/release/windows_package_test.sh" "$zip_file" "$source_dir" </dev/null
 
 if [ -x "$linux_dir/tests/wine_console_tests" ]; then
   echo "== the console under Wine in a pseudo-terminal"

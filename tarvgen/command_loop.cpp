@@ -16,13 +16,13 @@ const keyword_entry* find_keyword(std::string_view word) {
   return nullptr;
 }
 
-void command_loop() {
+void command_loop(program_state& state) {
   for (;;) {
     set_colours(10, 1);
     select_text_screen(0);
-    read_input("", false, command_text);
-    if (const keyword_entry* entry = find_keyword(command_text)) {
-      run_command(*entry);
+    read_input("", false, state.command_text);
+    if (const keyword_entry* entry = find_keyword(state.command_text)) {
+      run_command(state, *entry);
     } else {
       answer_syntax_error();
     }

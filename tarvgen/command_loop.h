@@ -1,11 +1,9 @@
 #pragma once
-#include <string>
+#include "tarvgen/program_state.h"
 
 namespace tarvgen {
 
-inline std::string command_text;
-
 // Reads command words for good; "system" ends the program.
-[[noreturn]] void command_loop();
+[[noreturn]] void command_loop(program_state& state);
 
 }  // namespace tarvgen

@@ -1,13 +1,11 @@
 #include "tarvgen/commands.h"
 
-#include <array>
 #include <string>
 
 #include "support/console/console.h"
 #include "support/input/read_input.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
-#include "tarvgen/program_state.h"
 
 namespace tarvgen {
 
@@ -16,23 +14,19 @@ using namespace tarvik;
 namespace {
 
 constexpr int channel = 1;
-constexpr int library_size = 10;
-
-std::string comment_text;
-std::string include_file_name;
-std::array<std::string, library_size> library_texts;
 
 // Every line is in the file when its command ends: open, write, close.
-void append_line(std::string_view text) {
-  open_file(output_file_name, channel, file_mode::append);
+void append_line(const program_state& state, std::string_view text) {
+  open_file(state.output_file_name, channel, file_mode::append);
   select_file_output(channel);
   write_file_text(text);
   end_file_line();
   close_files();
 }
 
-void append_number_line(std::string_view before, float number, std::string_view after) {
-  open_file(output_file_name, channel, file_mode::append);
+void append_number_line(const program_state& state, std::string_view before, float number,
+                        std::string_view after) {
+  open_file(state.output_file_name, channel, file_mode::append);
   select_file_output(channel);
   write_file_text(before);
   write_file_number(number);
@@ -41,34 +35,34 @@ void append_number_line(std::string_view before, float number, std::string_view 
   close_files();
 }
 
-void text_line(const keyword_entry& entry) {
+void text_line(const program_state& state, const keyword_entry& entry) {
   if (!entry.note.empty()) print_text(entry.note, true);
   std::string reply;
   read_input(entry.prompt, entry.add_question_mark, reply);
-  append_line(std::string(entry.before) + reply + std::string(entry.after));
+  append_line(state, std::string(entry.before) + reply + std::string(entry.after));
 }
 
-void number_line(const keyword_entry& entry) {
+void number_line(const program_state& state, const keyword_entry& entry) {
   float reply = 0.0f;
   read_input(entry.prompt, entry.add_question_mark, reply);
-  append_number_line(entry.before, reply, entry.after);
+  append_number_line(state, entry.before, reply, entry.after);
 }
 
-void array_line(const keyword_entry& entry) {
+void array_line(const program_state& state, const keyword_entry& entry) {
   std::string name;
   float elements = 0.0f;
   read_input(entry.prompt, entry.add_question_mark, name);
   read_input(array_elements_prompt, false, elements);
-  append_number_line(name + "(", elements, ")");
+  append_number_line(state, name + "(", elements, ")");
 }
 
 // The file is opened before the second question, so a file that cannot be
 // opened ends the program before that question shows.
-void colour_line(const keyword_entry& entry) {
+void colour_line(const program_state& state, const keyword_entry& entry) {
   float foreground = 0.0f;
   float background = 0.0f;
   read_input(entry.prompt, entry.add_question_mark, foreground);
-  open_file(output_file_name, channel, file_mode::append);
+  open_file(state.output_file_name, channel, file_mode::append);
   read_input(background_prompt, false, background);
   select_file_output(channel);
   write_file_text(entry.before);
@@ -80,26 +74,26 @@ void colour_line(const keyword_entry& entry) {
 }
 
 // Inside a block the keyword table is not consulted: every line is a comment.
-void comment_block(const keyword_entry& entry) {
-  comment_text.clear();
+void comment_block(program_state& state, const keyword_entry& entry) {
+  state.comment_text.clear();
   do {
-    read_input(entry.prompt, entry.add_question_mark, comment_text);
-    append_line("'" + comment_text);
-  } while (comment_text != "-/");
+    read_input(entry.prompt, entry.add_question_mark, state.comment_text);
+    append_line(state, "'" + state.comment_text);
+  } while (state.comment_text != "-/");
 }
 
 // All ten items are read before anything is written: all ten lines or none.
-void include_file(const keyword_entry& entry) {
-  read_input(entry.prompt, entry.add_question_mark, include_file_name);
-  open_file(include_file_name, channel, file_mode::input);
-  for (std::string& text : library_texts) {
+void include_file(program_state& state, const keyword_entry& entry) {
+  read_input(entry.prompt, entry.add_question_mark, state.include_file_name);
+  open_file(state.include_file_name, channel, file_mode::input);
+  for (std::string& text : state.library_texts) {
     select_file_input(channel);
     text = read_file_item();
     end_file_input();
   }
   close_files();
-  open_file(output_file_name, channel, file_mode::append);
-  for (const std::string& text : library_texts) {
+  open_file(state.output_file_name, channel, file_mode::append);
+  for (const std::string& text : state.library_texts) {
     select_file_output(channel);
     write_file_text(text);
     end_file_line();
@@ -109,15 +103,15 @@ void include_file(const keyword_entry& entry) {
 
 }  // namespace
 
-void run_command(const keyword_entry& entry) {
+void run_command(program_state& state, const keyword_entry& entry) {
   switch (entry.kind) {
-    case command_kind::fixed_line: append_line(entry.before); break;
-    case command_kind::text_line: text_line(entry); break;
-    case command_kind::number_line: number_line(entry); break;
-    case command_kind::array_line: array_line(entry); break;
-    case command_kind::colour_line: colour_line(entry); break;
-    case command_kind::comment_block: comment_block(entry); break;
-    case command_kind::include_file: include_file(entry); break;
+    case command_kind::fixed_line: append_line(state, entry.before); break;
+    case command_kind::text_line: text_line(state, entry); break;
+    case command_kind::number_line: number_line(state, entry); break;
+    case command_kind::array_line: array_line(state, entry); break;
+    case command_kind::colour_line: colour_line(state, entry); break;
+    case command_kind::comment_block: comment_block(state, entry); break;
+    case command_kind::include_file: include_file(state, entry); break;
     case command_kind::system_end: end_program();
   }
 }

@@ -22,23 +22,23 @@ float clock_seconds(const tarvik::time_of_day& time) {
   return std::strtof(text, nullptr);
 }
 
-void reseed_generator(double seed) {
+void reseed_generator(number_generator& generator, double seed) {
   const auto bits = std::bit_cast<std::uint64_t>(seed);
   const auto a = static_cast<std::uint32_t>((bits >> 32) & 0xFFFF);
   const auto b = static_cast<std::uint32_t>((bits >> 48) & 0xFFFF);
-  generator_state = (generator_state & 0xFF) | ((a ^ b) << 8);
+  generator.state = (generator.state & 0xFF) | ((a ^ b) << 8);
 }
 
-float next_fraction() {
-  generator_state = static_cast<std::uint32_t>(
-      (static_cast<std::uint64_t>(generator_state) * multiplier + increment) % modulus);
-  return static_cast<float>(generator_state) / static_cast<float>(modulus);
+float next_fraction(number_generator& generator) {
+  generator.state = static_cast<std::uint32_t>(
+      (static_cast<std::uint64_t>(generator.state) * multiplier + increment) % modulus);
+  return static_cast<float>(generator.state) / static_cast<float>(modulus);
 }
 
-float draw_identification_number() {
-  next_fraction();
+float draw_identification_number(number_generator& generator) {
+  next_fraction(generator);
   // On integers: floor(state x 999999999 / 2^24); the product needs 54 bits.
-  const std::uint64_t whole = static_cast<std::uint64_t>(generator_state) * 999999999u / modulus;
+  const std::uint64_t whole = static_cast<std::uint64_t>(generator.state) * 999999999u / modulus;
   return static_cast<float>(whole);  // nearest single, ties to the even significand
 }
 

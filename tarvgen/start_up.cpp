@@ -15,28 +15,29 @@ namespace tarvgen {
 using namespace tarvik;
 
 void start_up() {
-  generator_state = initial_generator_state;
-  clock_value = clock_seconds(the_clock().now());
-  reseed_generator(clock_value);
-  identification_number = draw_identification_number();
+  program_state state;
+  number_generator generator;
+  const float clock_value = clock_seconds(the_clock().now());
+  reseed_generator(generator, clock_value);
+  state.identification_number = draw_identification_number(generator);
 
   clear_screen();
   set_colours(14);
   print_text(banner, true);
   print_text("BASIC source generator: type a command word, or system to leave", true);
   print_text("", true);
-  read_input("File name?", false, output_file_name);
+  read_input("File name?", false, state.output_file_name);
   print_text("Formatting....", true);
 
   // A second start with the same name, after a mistake, keeps the work.
-  keep_backup(output_file_name);
-  open_file(output_file_name, 1, file_mode::output);
+  keep_backup(state.output_file_name);
+  open_file(state.output_file_name, 1, file_mode::output);
   select_file_output(1);
   write_file_text(std::string("'") + banner);
   end_file_line();
   select_file_output(1);
   write_file_text("'I.D.#");
-  write_file_number(identification_number);
+  write_file_number(state.identification_number);
   end_file_line();
   close_files();
 
@@ -44,7 +45,7 @@ void start_up() {
   clear_screen();
   set_colours(10, 1);
   clear_screen();
-  command_loop();
+  command_loop(state);
 }
 
 }  // namespace tarvgen

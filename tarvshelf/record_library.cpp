@@ -9,23 +9,23 @@ namespace tarvshelf {
 
 using namespace tarvik;
 
-void record_library() {
-  line_count = 0;
-  read_input("File name (ex. filname.tvk)? ", false, library_name);
+void record_library(librarian_state& state) {
+  state.line_count = 0;
+  read_input("File name (ex. filname.tvk)? ", false, state.library_name);
   print_text("NOTE: The library must be 10 lines or it will cause errors in the program", true);
-  while (line_count != lines_per_library) {
-    line_count += 1;
+  while (state.line_count != lines_per_library) {
+    state.line_count += 1;
     print_text("                                 Line ", false);
-    print_number(line_count, true);
-    read_input("", true, line_text);
-    if (line_text == "quit") end_program();
+    print_number(state.line_count, true);
+    read_input("", true, state.line_text);
+    if (state.line_text == "quit") end_program();
     // The name is only tested here, at the first write: open, write, close.
-    open_file(library_name, 1, file_mode::append);
+    open_file(state.library_name, 1, file_mode::append);
     select_file_output(1);
-    write_file_text(line_text);
+    write_file_text(state.line_text);
     end_file_line();
     close_files();
-    if (line_count == lines_per_library) print_text("Exit code 244: 10 lines", true);
+    if (state.line_count == lines_per_library) print_text("Exit code 244: 10 lines", true);
   }
 }
 

@@ -1,16 +1,12 @@
 #pragma once
-#include <string>
+#include "tarvshelf/librarian_state.h"
 
 namespace tarvshelf {
-
-inline std::string library_name;
-inline float line_count = 0.0f;
-inline std::string line_text;
 
 inline constexpr int lines_per_library = 10;
 
 // Asks for a library name and up to ten lines, appending each line the moment
 // it is entered. Returns after the tenth; "quit" ends the program.
-void record_library();
+void record_library(librarian_state& state);
 
 }  // namespace tarvshelf

@@ -34,10 +34,10 @@ std::string first_matching_file(std::string_view pattern) {
   return host.first_match(search_path(pattern, host));
 }
 
-void start_screen() {
+void start_screen(librarian_state& state) {
   open_file(configuration_file, 1, file_mode::input);
   select_file_input(1);
-  config_line = read_file_line();
+  state.config_line = read_file_line();
   close_files();
 
   clear_screen();
@@ -49,24 +49,25 @@ void start_screen() {
   print_text("Tarvik 1 libraries (note: to change the directory open 'tvk.txt')", true);
   print_text("", true);
   set_colours(13);
-  directory_text = drive_current_directory(config_line);
-  first_file_text = first_matching_file(config_line);
+  state.directory_text = drive_current_directory(state.config_line);
+  state.first_file_text = first_matching_file(state.config_line);
   print_text("Directory:", true);
-  print_text(directory_text, true);
+  print_text(state.directory_text, true);
   print_text("Files:", true);
-  print_text(first_file_text, true);
+  print_text(state.first_file_text, true);
   print_text("", true);
   set_colours(10, 1);
   print_text("1.New library", true);
   print_text("2.Quit", true);
-  read_input("", true, menu_choice);
-  if (menu_choice == 2.0f) end_program();
+  read_input("", true, state.menu_choice);
+  if (state.menu_choice == 2.0f) end_program();
 }
 
 void run_librarian() {
+  librarian_state state;
   for (;;) {
-    start_screen();
-    record_library();
+    start_screen(state);
+    record_library(state);
   }
 }
 

@@ -4,12 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace tarvshelf {
+#include "tarvshelf/librarian_state.h"
 
-inline std::string config_line;
-inline std::string directory_text;
-inline std::string first_file_text;
-inline float menu_choice = 0.0f;
+namespace tarvshelf {
 
 inline constexpr const char* configuration_file = "tvk.txt";
 
@@ -18,7 +15,7 @@ inline constexpr const char* configuration_file = "tvk.txt";
 [[noreturn]] void run_librarian();
 
 // One pass of the start screen; returns when a recording is to start.
-void start_screen();
+void start_screen(librarian_state& state);
 
 // "C:\" and the drive's current directory, from the first character of `spec`.
 std::string drive_current_directory(std::string_view spec);

@@ -14,7 +14,7 @@
 namespace tarvik {
 namespace {
 
-console_run_time* installed = nullptr;
+console_parts installed;
 
 template <typename device>
 device& present_or_thrown(device* in_use, const char* what) {
@@ -80,18 +80,16 @@ void put_character(char character) {
 
 }  // namespace
 
-console_run_time& installed_run_time() { return present_or_thrown(installed, "no run-time installed"); }
-
-bool run_time_installed() { return installed != nullptr; }
-
-console_run_time* install_run_time(console_run_time* run_time) {
-  console_run_time* previous = installed;
-  installed = run_time;
+console_parts install_console_parts(console_parts parts) {
+  const console_parts previous = installed;
+  installed = parts;
   return previous;
 }
 
-run_devices& the_devices() { return installed_run_time().devices; }
-console_state& the_console() { return installed_run_time().console; }
+run_devices& the_devices() { return present_or_thrown(installed.devices, "no run-time installed"); }
+console_state& the_console() {
+  return present_or_thrown(installed.console, "no run-time installed");
+}
 display& the_display() { return present_or_thrown(the_devices().screen_out, "no display in use"); }
 keyboard& the_keyboard() { return present_or_thrown(the_devices().keys, "no keyboard in use"); }
 clock_source& the_clock() { return present_or_thrown(the_devices().clock, "no clock in use"); }
@@ -173,12 +171,21 @@ void print_text(std::string_view text, bool line_end) {
 void print_number(float value, bool line_end) { print_text(number_text(value) + " ", line_end); }
 
 // Only "d" is ever played: D of octave 4 as a quarter note at tempo 120,
-// 450 ms of tone and 64 ms of silence. The terminal bell stands in for the tone.
+// seven eighths tone and one eighth silence. On the tone clock's 582.6 ticks
+// a second that is 262 ticks (450 ms) and 37 ticks (64 ms): 513 ms in all.
+constexpr int note_tone_ticks = 262;
+constexpr int note_silence_ticks = 37;
+constexpr double tone_clock_ticks_per_second = 582.6;
+constexpr int note_milliseconds =
+    static_cast<int>((note_tone_ticks + note_silence_ticks) * 1000 / tone_clock_ticks_per_second);
+static_assert(note_milliseconds == 513);
+
+// The terminal bell stands in for the tone.
 void play_notes(std::string_view notes) {
   if (notes.empty()) return;
   present_screen();
   the_display().bell();
-  the_clock().pause_milliseconds(513);
+  the_clock().pause_milliseconds(note_milliseconds);
 }
 
 void ring_bell() { the_display().bell(); }

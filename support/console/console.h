@@ -2,7 +2,7 @@
 // The console: one 80 x 25 colour text screen with a single output position,
 // and the keyboard. Program-wide state, as the programs expect of a console.
 #include <cstdint>
-#include <string>
+#include <functional>
 #include <string_view>
 
 #include "support/platform/text_screen.h"
@@ -23,35 +23,39 @@ struct console_state {
   bool function_key_labels = false;  // row 25 shows the key labels (Ctrl-T)
 };
 
-// What a run works through; none of it is owned here.
+// What a run works through; none of it is owned here. The host's start
+// fills it in (support/runtime/host_program.cpp), a test with its fakes.
 struct run_devices {
   display* screen_out = nullptr;
   keyboard* keys = nullptr;
   clock_source* clock = nullptr;
   host_files* files = nullptr;
+  // Where the waits of the run end early (a signal, the break key); none
+  // for a run that no signal reaches (a test's).
   waiter* waits = nullptr;
   // Noted at start: whether the standard input and output are the console.
   bool stdin_is_console = false;
   bool stdout_is_console = false;
+  // Where an error end whose standard output is not a console also writes
+  // one line, "tarvgen: File not found (error 53)", for a script that threw
+  // the output away; none where that line would land in the output's file.
+  std::function<void(std::string_view)> error_line = nullptr;
 };
 
-// What one run keeps, as far as the console knows it: the devices and the
-// console's own state, which starts with colours 7 on 0 and a blank screen.
-// The run-time object (support/runtime/run_time.h) is one of these with the
-// open file table added. run_time_scope installs it for a run; every
-// operation works on the one installed.
-struct console_run_time {
-  run_devices devices;
-  console_state console;
+// The console's part of a run: its devices and the console's own state,
+// which starts with colours 7 on 0 and a blank screen. The run-time object
+// (support/runtime/run_time.h) holds them; run_time_scope installs them for
+// a run, and every operation works on the ones installed.
+struct console_parts {
+  run_devices* devices = nullptr;
+  console_state* console = nullptr;
 };
-// The installed run-time; std::logic_error when there is none.
-console_run_time& installed_run_time();
-bool run_time_installed();
-// For run_time_scope alone: installs `run_time` (nullptr: none) and returns
-// the one it replaces.
-console_run_time* install_run_time(console_run_time* run_time);
+// For run_time_scope alone: installs `parts` (none: both nullptr) and
+// returns the ones it replaces.
+console_parts install_console_parts(console_parts parts);
 
-// The installed run's parts. A device that is missing is a std::logic_error.
+// The installed run's parts. A part or device that is missing is a
+// std::logic_error.
 run_devices& the_devices();
 console_state& the_console();
 display& the_display();

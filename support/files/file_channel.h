@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/console/console.h"
 #include "support/files/text_files.h"
 #include "support/platform/host_files.h"
 
@@ -34,12 +33,10 @@ struct open_file_table {
   int input_number = 0;
 };
 
-// What one run keeps, as far as the file layer knows it: the console's part
-// and the open file table. The run-time object (support/runtime/run_time.h)
-// is one of these.
-struct file_run_time : console_run_time {
-  open_file_table files;
-};
+// For run_time_scope alone (support/runtime/run_time.h): installs the table
+// every operation of the file layer works on (none: nullptr) and returns the
+// one it replaces.
+open_file_table* install_file_table(open_file_table* table);
 
 // The table (text_files.cpp). References stay valid until the table changes.
 const std::vector<file_channel>& channel_table();

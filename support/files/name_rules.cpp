@@ -11,6 +11,7 @@ namespace {
 
 
 constexpr int longest_name_part = 8;
+constexpr std::size_t root_length = 3;  // "C:\"
 constexpr int longest_extension = 3;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
@@ -38,12 +39,26 @@ void refuse_device(std::string_view name) {
   raise_error(head == "PIPE" ? run_time_error::feature_removed : run_time_error::device_unavailable);
 }
 
+// The host's own device names ("CON", "NUL.TXT" on Windows) in any typed
+// component: a unit that does not exist, as the layer's devices are here.
+void refuse_reserved_names(std::string_view typed, host_files& host) {
+  while (!typed.empty()) {
+    const std::size_t end = std::min(typed.find_first_of("\\/"), typed.size());
+    if (host.reserves_name(typed.substr(0, end))) raise_error(run_time_error::device_unavailable);
+    typed.remove_prefix(std::min(end + 1, typed.size()));
+  }
+}
+
 // Rule 4, one character at a time, onto a path that already holds the drive,
 // the root separator and perhaps the current directory.
 class component_builder {
  public:
   component_builder(std::string& path, bool allow_wildcards)
-      : path_(path), start_(path.size()), allow_wildcards_(allow_wildcards) {}
+      : path_(path), start_(path.size()), typed_from_(path.size()), allow_wildcards_(allow_wildcards) {}
+
+  // Where the components that come from the typed name begin: after the
+  // current directory, or before what of it a ".." took away.
+  std::size_t typed_from() const { return typed_from_; }
 
   void add(char c) {
     if (is_separator(c)) {
@@ -89,6 +104,7 @@ class component_builder {
       if (start_ <= root_end) raise_error(run_time_error::bad_file_name);
       std::size_t previous = path_.find_last_of("\\/", start_ - 2);
       path_.erase(previous + 1);
+      typed_from_ = std::min(typed_from_, path_.size());
     }
   }
 
@@ -99,9 +115,10 @@ class component_builder {
     name_length_ = extension_length_ = 0;
   }
 
-  static constexpr std::size_t root_end = 3;  // after "C:\"
+  static constexpr std::size_t root_end = root_length;
   std::string& path_;
   std::size_t start_;
+  std::size_t typed_from_;
   bool allow_wildcards_;
   bool dotted_ = false;
   bool in_extension_ = false;
@@ -136,7 +153,12 @@ std::string full_path(std::string_view name, host_files& host, name_rule_options
   for (char c : name) builder.add(c);
   builder.end_component();
 
-  if (path.size() > longest_path) raise_error(run_time_error::bad_file_name);
+  // The length and the host's device names look only at what was typed:
+  // the current directory, which the user did not type (and which DOS kept
+  // short), counts as the root. A path from a root counts whole.
+  const std::string_view typed = std::string_view(path).substr(builder.typed_from());
+  if (root_length + typed.size() > longest_path) raise_error(run_time_error::bad_file_name);
+  if (options.recognise_devices) refuse_reserved_names(typed, host);
   return path;
 }
 

@@ -15,8 +15,12 @@ namespace {
 constexpr int lowest_file_number = 1;
 constexpr int highest_file_number = 255;
 
-// Only run_time_scope installs, and only whole run-time objects.
-open_file_table& the_table() { return static_cast<file_run_time&>(installed_run_time()).files; }
+open_file_table* installed_table = nullptr;
+
+open_file_table& the_table() {
+  if (installed_table == nullptr) throw std::logic_error("no file table installed");
+  return *installed_table;
+}
 
 // Closes an entry already taken out of the table: cut if still due, the
 // waiting bytes written, the host file closed. The handle is closed even
@@ -31,6 +35,12 @@ void close_channel(file_channel channel) {
 }
 
 }  // namespace
+
+open_file_table* install_file_table(open_file_table* table) {
+  open_file_table* previous = installed_table;
+  installed_table = table;
+  return previous;
+}
 
 host_files& the_host_files() {
   host_files* host = the_devices().files;
@@ -139,7 +149,7 @@ void abandon_file_statement() {
 }
 
 int open_file_count() {
-  return run_time_installed() ? static_cast<int>(the_table().channels.size()) : 0;
+  return installed_table != nullptr ? static_cast<int>(installed_table->channels.size()) : 0;
 }
 
 }  // namespace tarvik

@@ -50,6 +50,10 @@ class host_files {
   virtual bool drive_exists(char drive) = 0;
   // The drive's current directory without separators at its ends; "" at the root.
   virtual std::string current_directory(char drive) = 0;
+  // Whether the host keeps `component`, one component of a path as the name
+  // rules shaped it ("CON.TXT"), for a device of its own in every folder, so
+  // that no file can bear the name.
+  virtual bool reserves_name(std::string_view) { return false; }
 
   // Opens an existing file. Never creates one.
   virtual host_failure open(std::string_view path, host_access access, host_handle& handle) = 0;

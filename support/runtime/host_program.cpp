@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "support/console/console.h"
 #include "support/platform/line_input.h"
 #include "support/platform/plain_output.h"
 #include "support/platform/posix/posix_files.h"
@@ -130,7 +131,13 @@ int run_on_host(std::string_view module_name, void (*body)()) {
         STDIN_FILENO, waits, line_source{stdin_is_console, stdin_is_console && stdout_is_console});
   }
 
-  program_devices devices{*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits};
+  run_devices devices{.screen_out = screen_out,
+                      .keys = keys.get(),
+                      .clock = &clock,
+                      .files = &files,
+                      .waits = &waits,
+                      .stdin_is_console = stdin_is_console,
+                      .stdout_is_console = stdout_is_console};
   if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;
   // A recorded session has no key wait: the output is not the terminal.
   const int status = run_program(module_name, devices, body);

@@ -42,17 +42,14 @@ int key_wait() {
 
 }  // namespace
 
-int run_program(std::string_view module_name, const program_devices& devices, void (*body)()) {
-  run_devices in_use;
-  in_use.screen_out = &devices.screen_out;
-  in_use.keys = &devices.keys;
-  in_use.clock = &devices.clock;
-  in_use.files = &devices.files;
-  in_use.waits = devices.waits;
-  in_use.stdin_is_console = devices.stdin_is_console;
-  in_use.stdout_is_console = devices.stdout_is_console;
-  run_time run(in_use);
+int run_program(std::string_view module_name, const run_devices& devices, void (*body)()) {
+  run_time run(devices);
   run_time_scope installed(run);
+  // The devices every run needs, checked before it starts.
+  display& screen_out = the_display();
+  keyboard& keys = the_keyboard();
+  the_clock();
+  the_host_files();
 
   program_end ending;
   try {
@@ -82,7 +79,7 @@ int run_program(std::string_view module_name, const program_devices& devices, vo
           current_error = true;
           break;
         case end_kind::break_key:
-          devices.keys.discard_typed_ahead();
+          keys.discard_typed_ahead();
           write_text("*Break*");
           status = 0;
           current_error = true;
@@ -116,7 +113,7 @@ int run_program(std::string_view module_name, const program_devices& devices, vo
     }
   }
   // The display shows the last screen itself as it puts the terminal back.
-  devices.screen_out.restore(the_console().screen);
+  screen_out.restore(the_console().screen);
   // After the output is out, so that the line comes last wherever both go.
   if (ending_error != 0 && !devices.stdout_is_console && devices.error_line) {
     devices.error_line(std::string(module_name) + ": " + std::string(error_message(ending_error)) +

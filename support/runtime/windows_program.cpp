@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "support/console/console.h"
 #include "support/platform/line_input.h"
 #include "support/platform/plain_output.h"
 #include "support/platform/standard_error.h"
@@ -52,7 +53,13 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   // Its typed-ahead lines are dropped at the end like the console's keys.
   if (!keys) keys = std::make_unique<line_input>(0, waits, line_source{stdin_is_console, false});
 
-  program_devices devices{*screen_out, *keys, clock, files, stdin_is_console, stdout_is_console, &waits};
+  run_devices devices{.screen_out = screen_out.get(),
+                      .keys = keys.get(),
+                      .clock = &clock,
+                      .files = &files,
+                      .waits = &waits,
+                      .stdin_is_console = stdin_is_console,
+                      .stdout_is_console = stdout_is_console};
   if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;
   const int status = run_program(module_name, devices, body);
   // Nothing typed into the program reaches the shell after it.

@@ -46,6 +46,7 @@ class faulty_host_files : public host_files {
   char current_drive() override { return real_.current_drive(); }
   bool drive_exists(char drive) override { return real_.drive_exists(drive); }
   std::string current_directory(char drive) override { return real_.current_directory(drive); }
+  bool reserves_name(std::string_view component) override { return real_.reserves_name(component); }
   host_failure open(std::string_view path, host_access access, host_handle& handle) override;
   host_failure create(std::string_view path) override;
   host_failure keep_copy(std::string_view from, std::string_view to) override;

@@ -2,6 +2,7 @@
 
 #include "fakes/faulty_host_files.h"
 #include "fakes/host_files_in.h"
+#include "support/console/console.h"
 #include "support/runtime/run_program.h"
 
 namespace tarvik::testing {
@@ -14,7 +15,12 @@ program_result run_program_in(const temp_folder& folder, scripted_keyboard& keys
   faulty_host_files files(*real_files);
   if (options.write_room) files.limit_writes(*options.write_room);
   program_result result;
-  program_devices devices{screen_out, keys, clock, files, options.consoles, options.consoles};
+  run_devices devices{.screen_out = &screen_out,
+                      .keys = &keys,
+                      .clock = &clock,
+                      .files = &files,
+                      .stdin_is_console = options.consoles,
+                      .stdout_is_console = options.consoles};
   devices.error_line = [&result](std::string_view line) { result.error_lines.emplace_back(line); };
   result.status = run_program(module_name, devices, body);
   result.plain = screen_out.plain;

@@ -1,6 +1,5 @@
 #pragma once
 // Runs a whole program in-process over fakes and a real temporary folder.
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>

@@ -79,6 +79,11 @@ TEST(generator, replies_are_taken_by_the_input_item_rules) {
       {"data\n\"1,2,3\"\n", "Data 1,2,3\r\n", ""},
       {"data\n1,2,3\n\"1,2\"\n", "Data 1,2\r\n", ""},
       {"goto\n12abc\n1e3\n", "Goto  1000 \r\n", ""},
+      // The whole-number forms and the type marks; an overflow asks again.
+      {"goto\n&H1F\n", "Goto  31 \r\n", ""},
+      {"label\n&HFFFF\n", "-1 :\r\n", ""},
+      {"colour\n&O17\n17.5%\n", "Color  15 , 18 \r\n", ""},
+      {"goto\n32768%\n65535&\n", "Goto  65535 \r\n", ""},
       {"  cls  \n", "cls\r\n", ""},
       {"/-\n\n  -/  \n", "'\r\n'-/\r\n", ""},
       {"/-\ncls\nsystem\n-/ x\n-//\n-/\n", "'cls\r\n'system\r\n'-/ x\r\n'-//\r\n'-/\r\n", ""},

@@ -18,7 +18,8 @@ namespace scripted {
 namespace {
 
 // In the child: the limits, then the program.
-[[noreturn]] void start_child(const char* program, const folder& where, run_limits limits) {
+[[noreturn]] void start_child(const char* program, const folder& where, const std::string& start_folder,
+                              const run_limits& limits) {
   if (limits.file_size_limit >= 0) {
     rlimit size{static_cast<rlim_t>(limits.file_size_limit), static_cast<rlim_t>(limits.file_size_limit)};
     ::setrlimit(RLIMIT_FSIZE, &size);
@@ -28,7 +29,7 @@ namespace {
       ::_exit(125);
     }
   }
-  if (::chdir(where.path().c_str()) != 0) ::_exit(126);
+  if (::chdir(start_folder.c_str()) != 0) ::_exit(126);
   if (limits.input_closed) ::close(STDIN_FILENO);
   if (limits.shell_prefix) {
     const std::string command = std::string(limits.shell_prefix) + " \"$0\"";
@@ -50,11 +51,13 @@ child_process::child_process(const char* program, const folder& where, run_limit
     throw std::runtime_error("pipe failed");
   }
   ::signal(SIGPIPE, SIG_IGN);
+  // Made before the fork: the child only calls what is safe there.
+  const std::string start_folder = (where.path() / limits.start_in).string();
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(to_child[0], STDIN_FILENO);
     ::dup2(from_child[1], STDOUT_FILENO);
-    start_child(program, where, limits);
+    start_child(program, where, start_folder, limits);
   }
   ::close(to_child[0]);
   ::close(from_child[1]);

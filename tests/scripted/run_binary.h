@@ -23,6 +23,8 @@ struct run_limits {
   // Started by /bin/sh as `<shell_prefix> program`, for instance
   // "trap '' HUP; exec" or "exec nohup"; nullptr: started directly.
   const char* shell_prefix = nullptr;
+  // Started in this folder below the test's folder instead of in it.
+  std::string start_in = {};
 };
 
 run_result run_binary(const char* program, const folder& where, std::string_view input,

@@ -25,7 +25,7 @@ BOOL WINAPI on_control(DWORD event) {
     case CTRL_C_EVENT:
       // Typed Ctrl-C is a key while the keyboard is read key by key; an event
       // comes only from outside then.
-      record_end(2);
+      record_end(interrupt_end);
       return TRUE;
     case CTRL_BREAK_EVENT:
       if (break_is_key) {
@@ -33,14 +33,14 @@ BOOL WINAPI on_control(DWORD event) {
         SetEvent(wake);
         return TRUE;
       }
-      record_end(2);
+      record_end(interrupt_end);
       return TRUE;
     case CTRL_CLOSE_EVENT:
-      record_end(1);
+      record_end(hangup_end);
       break;
     case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      record_end(15);
+      record_end(terminate_end);
       break;
     default:
       return FALSE;

@@ -16,9 +16,12 @@ void remove_console_ends();
 // end is kept, the waits woken, a read or write that blocks the main thread
 // cut short.
 void record_end(int number);
-// The end recorded, in the numbers the POSIX build uses for the same ends:
-// 1 for the closed window (the hangup end), 2 for an interrupt, 15 for a
-// log-off or shut-down; 0 while none came.
+// The ends, in the numbers the POSIX build uses for the same ends (its
+// signals): the program's exit status and the file layer tell them apart.
+inline constexpr int hangup_end = 1;      // the window closed
+inline constexpr int interrupt_end = 2;   // Ctrl-C or Ctrl-Break from outside
+inline constexpr int terminate_end = 15;  // a log-off or shut-down
+// The end recorded, one of those three; 0 while none came.
 int recorded_end();
 // A Ctrl-Break typed on the console keyboard, taken once.
 bool take_break_key();

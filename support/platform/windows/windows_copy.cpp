@@ -46,7 +46,7 @@ HANDLE make_temporary(const std::wstring& folder, std::wstring& name) {
 host_failure windows_files::keep_copy(std::string_view from, std::string_view to) {
   // A device, a missing file or folder leaves nothing to keep; the open that
   // follows reports the name.
-  if (names_reserved_device(from)) return host_failure::none;
+  if (ends_in_reserved_name(from)) return host_failure::none;
   const std::wstring source_path = cp437_to_wide(from);
   WIN32_FILE_ATTRIBUTE_DATA facts;
   if (!GetFileAttributesExW(source_path.c_str(), GetFileExInfoStandard, &facts)) {
@@ -59,7 +59,7 @@ host_failure windows_files::keep_copy(std::string_view from, std::string_view to
       (facts.nFileSizeHigh == 0 && facts.nFileSizeLow == 0)) {
     return host_failure::none;
   }
-  if (names_reserved_device(to)) return host_failure::no_such_unit;
+  if (ends_in_reserved_name(to)) return host_failure::no_such_unit;
   const std::wstring target_path = cp437_to_wide(to);
 
   handle_closer source{CreateFileW(source_path.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,

@@ -88,6 +88,8 @@ std::string windows_files::current_directory(char drive) {
   return cp437 ? *cp437 : std::string();
 }
 
+bool windows_files::reserves_name(std::string_view component) { return is_reserved_name(component); }
+
 windows_files::open_file* windows_files::find(host_handle handle) {
   const auto index = static_cast<std::size_t>(handle - first_handle);
   if (handle < first_handle || index >= files_.size() || !files_[index].handle) return nullptr;
@@ -95,7 +97,7 @@ windows_files::open_file* windows_files::find(host_handle handle) {
 }
 
 host_failure windows_files::open(std::string_view path, host_access access, host_handle& handle) {
-  if (names_reserved_device(path)) return host_failure::no_such_unit;
+  if (ends_in_reserved_name(path)) return host_failure::no_such_unit;
   const std::wstring wide = wide_path(path);
   // A folder named as a file is refused, as on Linux (CreateFileW would
   // need a flag to open it at all).
@@ -132,7 +134,7 @@ host_failure windows_files::open(std::string_view path, host_access access, host
 }
 
 host_failure windows_files::create(std::string_view path) {
-  if (names_reserved_device(path)) return host_failure::no_such_unit;
+  if (ends_in_reserved_name(path)) return host_failure::no_such_unit;
   const std::wstring wide = wide_path(path);
   HANDLE created = CreateFileW(wide.c_str(), GENERIC_WRITE, share_all, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -3,8 +3,10 @@
 // current directory, through CreateFileW and its kin. Files are bytes, always
 // (no text mode turns CR LF into LF or stops at Ctrl-Z); names are CP437 on
 // the drive side and UTF-16 at the calls. A name that Windows keeps for a
-// device (CON, NUL, COM1.TXT, ...) is never opened: it is a unit that does
-// not exist, as the name rules' own devices are.
+// device (CON, NUL, COM1.TXT, ...) is never opened: the name rules refuse it
+// where it is typed, as a unit that does not exist, and no path that ends in
+// one reaches the system. A folder of the current directory that bears such
+// a name is just a folder.
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@ class windows_files : public host_files {
   char current_drive() override;
   bool drive_exists(char drive) override;
   std::string current_directory(char drive) override;
+  bool reserves_name(std::string_view component) override;
 
   host_failure open(std::string_view path, host_access access, host_handle& handle) override;
   host_failure create(std::string_view path) override;

@@ -47,6 +47,12 @@ std::string repeated(std::string_view part, int times) {
   return text;
 }
 
+// 126 typed characters: "C:\" and they make the longest path.
+const std::string longest_typed = repeated("abcdefgh\\", 13) + "abcdefg.a";
+const std::string longest_shaped = repeated("ABCDEFGH\\", 13) + "ABCDEFG.A";
+// A current directory of 125 characters, the user's real start folder.
+const std::string deep_directory = repeated("ABCDEFGH\\", 13) + "ABCDEFGH";
+
 TEST(name_rules, accepted_names_give_their_full_path) {
   const std::vector<accepted> cases = {
       {"verylongname", "", "C:\\VERYLONG.NAM"},
@@ -75,6 +81,10 @@ TEST(name_rules, accepted_names_give_their_full_path) {
       {repeated("abcdefgh\\", 13) + "abcdefg.a", "",
        "C:\\" + repeated("ABCDEFGH\\", 13) + "ABCDEFG.A"},
       {repeated("abcdefgh\\", 20) + repeated("..\\", 20) + "x", "", "C:\\X"},
+      // The limit counts what was typed: the current directory counts as the root.
+      {"out.bas", deep_directory, "C:\\" + deep_directory + "\\OUT.BAS"},
+      {longest_typed, "LIBS", "C:\\LIBS\\" + longest_shaped},
+      {"..\\" + longest_typed, "LIBS\\OLD", "C:\\LIBS\\" + longest_shaped},
   };
   for (const accepted& row : cases) {
     SCOPED_TRACE("name \"" + row.name + "\" in \"" + row.directory + "\"");
@@ -103,6 +113,11 @@ TEST(name_rules, near_misses_raise_their_error) {
       {"LPT4:", "", 64},
       {"KYBDX:", "", 64},
       {repeated("abcdefgh\\", 13) + "abcdefg.ab", "", 64},
+      {longest_typed + "b", "LIBS", 64},
+      {"..\\" + longest_typed + "b", "LIBS\\OLD", 64},
+      // A name from a root counts whole, the same folder included.
+      {"\\" + deep_directory + "\\out.bas", deep_directory, 64},
+      {"c:\\" + deep_directory + "\\out.bas", deep_directory, 64},
       {"d:x", "", 68},
       {"1:x", "", 68},
       {"::x", "", 68},

@@ -158,6 +158,119 @@ TEST(number_item, reports_overflow_beyond_the_finite_range) {
   EXPECT_EQ(number_item("1E39x").terminator, 'x');
 }
 
+// The whole-number forms and the type marks, with the value each gives, or
+// the overflow, or the character that stops the item.
+struct form_case {
+  std::string line;
+  float value;
+  bool overflow = false;
+  int terminator = end_of_line;
+};
+constexpr bool overflows = true;
+
+TEST(number_item, reads_the_whole_number_forms_and_type_marks) {
+  const form_case table[] = {
+      // &H: up to 4 digits a 16-bit two's complement, up to 8 a 32-bit one.
+      {"&H1F", 31.0f},
+      {"&h1f", 31.0f},
+      {"&H7FFF", 32767.0f},
+      {"&H8000", -32768.0f},
+      {"&HFFFF", -1.0f},
+      {"&H0FFFF", 65535.0f},
+      {"&H10000", 65536.0f},
+      {"&H7FFFFFFF", 2147483647.0f},
+      {"&H80000000", -2147483648.0f},
+      {"&HFFFFFFFF", -1.0f},
+      {"&H0", 0.0f},
+      {"&H100000000", 0.0f, overflows},
+      {"&H000000001", 0.0f, overflows},
+      // &O or &: up to 6 digits and &O177777 16-bit, up to 11 32-bit.
+      {"&O17", 15.0f},
+      {"&o17", 15.0f},
+      {"&17", 15.0f},
+      {"&O77777", 32767.0f},
+      {"&O100000", -32768.0f},
+      {"&O177777", -1.0f},
+      {"&O200000", 65536.0f},
+      {"&O0177777", 65535.0f},
+      {"&O17777777777", 2147483647.0f},
+      {"&O37777777777", -1.0f},
+      {"&00000000000", 0.0f},
+      {"&O40000000000", 0.0f, overflows},
+      {"&O000000000001", 0.0f, overflows},
+      // A sign negates the form; blanks inside are ignored as in a decimal.
+      {"-&H1F", -31.0f},
+      {"-&HFFFF", 1.0f},
+      {" & h 1 f ", 31.0f},
+      // No digit, or a digit of another base: not a whole item.
+      {"&", 0.0f, false, '&'},
+      {"&H", 0.0f, false, '&'},
+      {"&O", 0.0f, false, '&'},
+      {"&HG", 0.0f, false, '&'},
+      {"&H1G", 1.0f, false, 'G'},
+      {"&O18", 1.0f, false, '8'},
+      {"&19", 1.0f, false, '9'},
+      {"&H1F.5", 31.0f, false, '.'},
+      // ! # @ take any number as it is.
+      {"17!", 17.0f},
+      {"17#", 17.0f},
+      {"1@", 1.0f},
+      {"1.5!", 1.5f},
+      {"-2.5e3#", -2500.0f},
+      {"&H1F!", 31.0f},
+      {"1E39!", 0.0f, overflows},
+      {"1D39#", 0.0f, overflows},
+      // % and & round, ties to even, into 16 or 32 bits.
+      {"17%", 17.0f},
+      {"65535&", 65535.0f},
+      {"1.5%", 2.0f},
+      {"2.5%", 2.0f},
+      {"-2.5%", -2.0f},
+      {"3.5&", 4.0f},
+      {"0.5%", 0.0f},
+      {"0.50001%", 1.0f},
+      {".05%", 0.0f},
+      {"0%", 0.0f},
+      {"1E4%", 10000.0f},
+      {"32767%", 32767.0f},
+      {"32767.49%", 32767.0f},
+      {"32767.5%", 0.0f, overflows},
+      {"-32768%", -32768.0f},
+      {"-32768.5%", -32768.0f},
+      {"-32768.51%", 0.0f, overflows},
+      {"32768%", 0.0f, overflows},
+      {"1E5%", 0.0f, overflows},
+      {"2147483647&", 2147483647.0f},
+      {"2147483647.5&", 0.0f, overflows},
+      {"-2147483648.5&", -2147483648.0f},
+      {"12345678901&", 0.0f, overflows},
+      {"&HFFFF%", -1.0f},
+      {"&H8000%", -32768.0f},
+      {"-&H8000%", 0.0f, overflows},
+      {"&H10000%", 0.0f, overflows},
+      {"&H10000&", 65536.0f},
+      {"&HFFFFFFFF&", -1.0f},
+      // One mark, directly behind the number.
+      {"17 %", 17.0f, false, '%'},
+      {"17%%", 17.0f, false, '%'},
+      {"17%!", 17.0f, false, '!'},
+      {"1%2", 1.0f, false, '2'},
+      {"1e3#x", 1000.0f, false, 'x'},
+      {"%", 0.0f, false, '%'},
+      {"-!", 0.0f, false, '!'},
+      {"17% ", 17.0f},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE("line [" + row.line + "]");
+    const number_item_result item = number_item(row.line);
+    EXPECT_EQ(item.overflow, row.overflow);
+    EXPECT_EQ(item.value, row.value);
+    if (!row.overflow) {
+      EXPECT_EQ(item.terminator, row.terminator);
+    }
+  }
+}
+
 // The significant digits of a number text, without sign, point and exponent.
 std::string digits_of(const std::string& text) {
   std::string digits;

@@ -27,22 +27,22 @@ TEST(identification, worked_examples) {
   for (const example& e : {example{{0, 0, 0, 0}, 0.0f, 0, 12820163, 764141248.0f, " 7.641412E+08"},
                            example{{12, 0, 0, 50}, 43200.5f, 0x58F500, 13418435, 799801024.0f, " 7.99801E+08"}}) {
     SCOPED_TRACE(e.written);
-    generator_state = initial_generator_state;
+    number_generator generator;
     const float seconds = clock_seconds(e.time);
     EXPECT_EQ(seconds, e.seconds);
-    reseed_generator(seconds);
-    EXPECT_EQ(generator_state, e.reseeded);
-    const float number = draw_identification_number();
-    EXPECT_EQ(generator_state, e.drawn);
+    reseed_generator(generator, seconds);
+    EXPECT_EQ(generator.state, e.reseeded);
+    const float number = draw_identification_number(generator);
+    EXPECT_EQ(generator.state, e.drawn);
     EXPECT_EQ(number, e.number);
     EXPECT_EQ(tarvik::number_text(number), e.written);
   }
 }
 
 TEST(identification, reseeding_keeps_the_low_byte) {
-  generator_state = 0x1234AB;
-  reseed_generator(0.0);
-  EXPECT_EQ(generator_state, 0x0000ABu);
+  number_generator generator{0x1234AB};
+  reseed_generator(generator, 0.0);
+  EXPECT_EQ(generator.state, 0x0000ABu);
 }
 
 TEST(identification, clock_seconds_rounds_the_hundredths_once) {

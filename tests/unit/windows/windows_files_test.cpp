@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -73,6 +75,80 @@ TEST_F(reserved_names, are_devices_that_are_not_there) {
     close_files();
   }
   EXPECT_TRUE(exists("COM0"));
+  // The superscript two is CP437's 0xFD; Windows keeps COM and LPT with it.
+  for (const char* name : {"COM\xFD", "lpt\xFD.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(error_of([&] { open_file(name, 1, file_mode::output); }), error_number(run_time_error::device_unavailable));
+  }
+}
+
+// The folders of the current directory were not typed: one named like a
+// device is a folder there, and the files in it open. Typed, it is a device.
+// Windows makes and removes such folders only by the names that skip its
+// parsing of device names.
+std::wstring unparsed(std::filesystem::path path) { return L"\\\\?\\" + path.make_preferred().wstring(); }
+
+TEST_F(reserved_names, count_only_in_the_typed_name) {
+  const char* folders[] = {"x", "x/con", "x/con/nul.d", "x/con/nul.d/work"};
+  struct removal {
+    std::function<void()> run;
+    ~removal() { run(); }
+  } remove_them{[&] {
+    std::filesystem::current_path(host_path(""));
+    DeleteFileW(unparsed(host_path("x/con/nul.d/work/OUT.BAS")).c_str());
+    for (auto folder = std::rbegin(folders); folder != std::rend(folders); ++folder) {
+      RemoveDirectoryW(unparsed(host_path(*folder)).c_str());
+    }
+  }};
+  for (const char* folder : folders) {
+    ASSERT_TRUE(CreateDirectoryW(unparsed(host_path(folder)).c_str(), nullptr)) << folder << ": " << GetLastError();
+  }
+  std::filesystem::current_path(host_path("x/con/nul.d/work"));
+  EXPECT_EQ(error_of([&] {
+              open_file("out.bas", 1, file_mode::output);
+              write_line("cls");
+              close_files();
+            }),
+            0);
+  EXPECT_EQ(contents("x/con/nul.d/work/OUT.BAS"), "cls\r\n");
+  EXPECT_EQ(error_of([&] { open_file("..\\work\\out.bas", 1, file_mode::input); }), 0);
+  close_files();
+  EXPECT_EQ(error_of([&] { open_file("..\\..\\nul.d\\work\\out.bas", 1, file_mode::input); }),
+            error_number(run_time_error::device_unavailable));
+  EXPECT_EQ(error_of([&] { open_file("..\\..\\..\\con\\nul.d\\work\\out.bas", 1, file_mode::input); }),
+            error_number(run_time_error::device_unavailable));
+  EXPECT_EQ(host().open_handles(), 0u);
+}
+
+// The limit of 129 counts the drive and the typed path: from a folder whose
+// path is 128 characters long, short names work, and a long one is refused
+// only when what was typed passes the limit.
+TEST_F(reserved_names, leave_the_length_to_the_typed_path) {
+  const std::string root = host_path("").string();
+  ASSERT_LT(root.size(), 120u);
+  // "C:\" and 128 characters.
+  const std::string folder_name(3 + 128 - root.size(), 'D');
+  std::filesystem::create_directory(host_path(folder_name));
+  std::filesystem::current_path(host_path(folder_name));
+  const std::string here = std::filesystem::current_path().string();
+  ASSERT_EQ(here.size(), 3u + 128u) << here;
+  EXPECT_EQ(error_of([&] {
+              open_file("OUT.BAS", 1, file_mode::output);
+              write_line("cls");
+              close_files();
+              open_file(here.substr(0, 2) + "out.bas", 1, file_mode::append);
+              close_files();
+            }),
+            0);
+  EXPECT_EQ(contents(folder_name + "/OUT.BAS"), "cls\r\n");
+  // 126 typed characters: "C:\\" and they make 129, a folder that is not there.
+  std::string longest;
+  for (int i = 0; i < 13; ++i) longest += "abcdefgh\\";
+  longest += "abcdefg.a";
+  EXPECT_EQ(error_of([&] { open_file(longest, 1, file_mode::input); }),
+            error_number(run_time_error::path_not_found));
+  EXPECT_EQ(error_of([&] { open_file(longest + "b", 1, file_mode::input); }),
+            error_number(run_time_error::bad_file_name));
 }
 
 TEST(windows_files, bytes_stay_as_they_are) {
