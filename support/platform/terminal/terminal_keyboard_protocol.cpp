@@ -3,6 +3,10 @@
 #include <string>
 
 namespace tarvik {
+namespace {
+// The level of xterm's modifyOtherKeys whose forms the decoder reads.
+constexpr int wanted_other_keys_level = 2;
+}  // namespace
 
 void keyboard_negotiation::send_queries(tty& terminal, key_decoder& decoder, clock::time_point now) {
   // The modifyOtherKeys query looks like SGR 4 to a terminal that ignores
@@ -41,9 +45,10 @@ void keyboard_negotiation::take_answers(tty& terminal, key_decoder& decoder) {
       protocol_ = keyboard_protocol::kitty;
     } else if (reply->what == terminal_reply::kind::other_keys_mode) {
       const std::string before = "\x1b[>4;" + std::to_string(reply->flags) + "m";
-      if (reply->flags != 2) {
-        terminal.write_all("\x1b[>4;2m");
-        terminal.add_keyboard_mode("\x1b[>4;2m", before);
+      if (reply->flags != wanted_other_keys_level) {
+        const std::string wanted = "\x1b[>4;" + std::to_string(wanted_other_keys_level) + "m";
+        terminal.write_all(wanted);
+        terminal.add_keyboard_mode(wanted, before);
       }
       decoder.set_escape_prefix_is_alt(false);
       protocol_ = keyboard_protocol::modify_other_keys;
