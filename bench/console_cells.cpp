@@ -11,7 +11,8 @@
 #include "support/console/console.h"
 #include "support/line_editor/edit_line.h"
 #include "support/platform/keyboard.h"
-#include "support/platform/windows/console_display.h"
+#include "support/platform/presenter.h"
+#include "support/platform/windows/console_screen.h"
 #include "support/platform/windows/console_waiter.h"
 #include "support/platform/windows/windows_clock.h"
 #include "fakes/test_run.h"
@@ -32,7 +33,7 @@ class queued_keyboard : public keyboard {
 };
 
 // The devices of one run: the display, the keys given, a clock.
-double cells_per_key(console_display& shown, console_waiter& waits, bool insert) {
+double cells_per_key(presenter& shown, console_screen& device, console_waiter& waits, bool insert) {
   queued_keyboard keys;
   windows_clock clock(waits);
   run_time session(testing::console_devices(shown, keys, clock));
@@ -52,7 +53,8 @@ double cells_per_key(console_display& shown, console_waiter& waits, bool insert)
   // Count from the first counted key on.
   class counted_keyboard : public keyboard {
    public:
-    counted_keyboard(queued_keyboard& inner, console_display& shown, std::size_t setup, std::size_t& from)
+    counted_keyboard(queued_keyboard& inner, console_screen& shown, std::size_t setup,
+                     std::size_t& from)
         : inner_(inner), shown_(shown), setup_(setup), from_(from) {}
     key read_key() override {
       if (read_++ == setup_) from_ = shown_.cells_written();
@@ -62,13 +64,13 @@ double cells_per_key(console_display& shown, console_waiter& waits, bool insert)
     void discard_typed_ahead() override {}
    private:
     queued_keyboard& inner_;
-    console_display& shown_;
+    console_screen& shown_;
     std::size_t setup_, read_ = 0;
     std::size_t& from_;
-  } counted(keys, shown, setup, counted_from);
+  } counted(keys, device, setup, counted_from);
   session.devices.keys = &counted;
   edit_line();
-  return static_cast<double>(shown.cells_written() - counted_from) / typed;
+  return static_cast<double>(device.cells_written() - counted_from) / typed;
 }
 
 }  // namespace
@@ -77,9 +79,10 @@ double cells_per_key(console_display& shown, console_waiter& waits, bool insert)
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   tarvik::console_waiter waits;
-  tarvik::console_display shown(GetStdHandle(STD_OUTPUT_HANDLE), waits);
-  const double overwrite = tarvik::cells_per_key(shown, waits, false);
-  const double insert = tarvik::cells_per_key(shown, waits, true);
+  tarvik::console_screen device(GetStdHandle(STD_OUTPUT_HANDLE), waits);
+  tarvik::presenter shown(device, waits);
+  const double overwrite = tarvik::cells_per_key(shown, device, waits, false);
+  const double insert = tarvik::cells_per_key(shown, device, waits, true);
   shown.restore(tarvik::text_screen{});
   FILE* out = std::fopen(argv[1], "w");
   if (!out) return 1;

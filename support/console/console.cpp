@@ -163,7 +163,10 @@ void end_echoed_line() { advance_line(); }
 void print_text(std::string_view text, bool line_end) {
   console_state& console = the_console();
   const int column = console.screen.cursor_column;
-  if (static_cast<int>(text.size()) > 81 - column && column != 1) advance_line();
+  // Text that would pass the row's end starts on the next row, unless the
+  // row is still empty.
+  const int room = screen_columns + 1 - column;
+  if (static_cast<int>(text.size()) > room && column != 1) advance_line();
   write_text(text);
   if (line_end) end_line();
 }

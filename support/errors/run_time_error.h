@@ -30,7 +30,8 @@ std::string error_address(const std::source_location& where);
                               const std::source_location& where = std::source_location::current());
 [[noreturn]] void end_program();
 [[noreturn]] void break_end();
-// SIGHUP or SIGTERM: close the files, restore, exit 128 + the signal.
+// A signal that ends the program (SIGHUP, SIGTERM, SIGINT or SIGQUIT, or an
+// end of the Windows console): close the files, restore, exit 128 + the signal.
 [[noreturn]] void signal_end(int signal_number);
 
 }  // namespace tarvik

@@ -30,6 +30,19 @@ void keep_backup(std::string_view name) {
   const std::string path = full_path(name, host);
   const std::string backup = backup_path(path);
   if (backup.empty()) return;
+  // Only an output known to be writable gets its backup: a run that fails
+  // on its output leaves an older BAK as it was. The error is the one the
+  // output's open would raise.
+  // A missing file has nothing to keep (the open creates it); the host
+  // still clears away what a killed run's copy left.
+  host_handle handle = -1;
+  if (host_failure failure = host.open(path, host_access::write, handle); failure == host_failure::none) {
+    const bool device = host.is_character_device(handle);
+    host.close(handle);
+    if (device) return;
+  } else if (failure != host_failure::not_found) {
+    raise_error(open_error(failure, file_mode::output));
+  }
   if (host_failure failure = host.keep_copy(path, backup); failure != host_failure::none) {
     if (failure == host_failure::interrupted) raise_transfer_error(failure, false);
     raise_error(backup_error(failure));

@@ -23,6 +23,14 @@ struct file_channel {
   bool cut_pending = false;
   bool is_device = false;
   bool screen_shown = false;  // before the first transfer on a device
+  // An append to a disk file goes out whole at its close: what fills the
+  // buffer waits in `spilled`, and no other writer or kill leaves a part.
+  bool whole_at_close = false;
+  std::string spilled;
+  // The open found an end mark: its place is found again under the lock.
+  bool mark_pending = false;
+  // Input: bytes a device gave the read statement in progress.
+  int statement_bytes = 0;
 };
 
 // The open file table of a run and its selection: 0 while the screen and
@@ -61,6 +69,9 @@ void before_device_transfer(file_channel& channel);
 // Cuts the file if that is still due and writes the waiting bytes. A write
 // that takes fewer bytes than offered reports disk_full.
 host_failure flush_channel(host_files& host, file_channel& channel);
+// An append's bytes in one write, over the end mark if one is still there;
+// a write that fails leaves the file as it was before (file_opening.cpp).
+host_failure write_append(host_files& host, file_channel& channel);
 // Flushes a channel of the table. On failure the file is closed at once,
 // keeping what it got, its entry is removed and the error raised.
 void write_out(file_channel& channel);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "support/errors/run_time_error.h"
 #include "support/files/file_channel.h"
@@ -64,28 +65,34 @@ host_handle open_for_mode(host_files& host, const std::string& path, file_mode m
   return handle;
 }
 
-// The first end-of-file mark within the last bytes of the file, if any.
-host_failure find_end_mark(host_files& host, host_handle handle,
-                           std::optional<std::uint64_t>& mark) {
-  mark.reset();
+// The last bytes of a file, and the first end-of-file mark among them.
+struct file_tail {
+  std::uint64_t start = 0;
+  std::size_t length = 0;
+  std::array<char, mark_search_length> bytes{};
+  std::optional<std::uint64_t> mark;
+};
+
+host_failure read_tail(host_files& host, host_handle handle, file_tail& tail) {
+  tail = file_tail{};
   std::uint64_t size = 0;
   if (host_failure failure = host.size(handle, size); failure != host_failure::none) return failure;
   if (size == 0) return host_failure::none;
-  std::uint64_t start = size > mark_search_length ? size - mark_search_length : 0;
-  if (host_failure failure = host.seek(handle, start); failure != host_failure::none) {
+  tail.start = size > mark_search_length ? size - mark_search_length : 0;
+  if (host_failure failure = host.seek(handle, tail.start); failure != host_failure::none) {
     return failure;
   }
-  std::array<char, mark_search_length> tail{};
-  std::size_t got = 0;
-  while (got < size - start) {
+  while (tail.length < size - tail.start) {
     std::size_t done = 0;
-    host_failure failure = host.read(handle, tail.data() + got, size - start - got, done);
+    host_failure failure =
+        host.read(handle, tail.bytes.data() + tail.length, size - tail.start - tail.length, done);
     if (failure != host_failure::none) return failure;
     if (done == 0) break;
-    got += done;
+    tail.length += done;
   }
-  auto found = std::find(tail.begin(), tail.begin() + got, end_of_file_mark);
-  if (found != tail.begin() + got) mark = start + static_cast<std::uint64_t>(found - tail.begin());
+  const auto end = tail.bytes.begin() + static_cast<std::ptrdiff_t>(tail.length);
+  auto found = std::find(tail.bytes.begin(), end, end_of_file_mark);
+  if (found != end) tail.mark = tail.start + static_cast<std::uint64_t>(found - tail.bytes.begin());
   return host_failure::none;
 }
 
@@ -93,25 +100,67 @@ host_failure find_end_mark(host_files& host, host_handle handle,
 // last bytes of the file, or else its end. Nothing is cut off there.
 // Writes at the end go there in one piece whatever other programs append;
 // none of this kit's writes holds a mark, so a file whose end this program
-// left needs no look, and one whose end held no mark never gets one.
-// Writing over a mark takes the file's lock first, and the mark is looked
-// for again under it: another program may just have written over it.
-host_failure find_append_position(host_files& host, host_handle handle) {
-  if (host.as_last_appended(handle)) return host_failure::none;
-  std::optional<std::uint64_t> mark;
-  if (host_failure failure = find_end_mark(host, handle, mark); failure != host_failure::none) {
+// left needs no look, and one whose end held no mark never gets one. A mark
+// is written over at the close, under the file's lock, and looked for again
+// there (another program may just have written over it): no lock is held
+// while the program waits for a reply.
+host_failure find_append_position(host_files& host, file_channel& channel) {
+  if (host.as_last_appended(channel.handle)) return host_failure::none;
+  file_tail tail;
+  if (host_failure failure = read_tail(host, channel.handle, tail); failure != host_failure::none) {
     return failure;
   }
-  if (!mark) return host_failure::none;  // at the end: the read left us there already
-  if (host_failure failure = host.lock(handle); failure != host_failure::none) return failure;
-  if (host_failure failure = find_end_mark(host, handle, mark); failure != host_failure::none) {
-    return failure;
+  channel.mark_pending = tail.mark.has_value();
+  return host_failure::none;
+}
+
+// After a write that failed part way: the file as it was before it.
+void cut_back(host_files& host, host_handle handle, const file_tail& tail, bool over_mark,
+              std::size_t done) {
+  if (over_mark) {
+    // The bytes written over come back, and what grew goes.
+    const std::size_t from = static_cast<std::size_t>(*tail.mark - tail.start);
+    std::size_t put = 0;
+    if (host.seek(handle, *tail.mark) != host_failure::none) return;
+    host.write(handle, tail.bytes.data() + from, tail.length - from, put);
+    if (host.seek(handle, tail.start + tail.length) == host_failure::none) host.truncate_here(handle);
+    return;
   }
-  if (!mark) return host_failure::none;
-  return host.write_from(handle, *mark);
+  std::uint64_t size = 0;
+  if (host.size(handle, size) != host_failure::none || size < done) return;
+  if (host.seek(handle, size - done) == host_failure::none) host.truncate_here(handle);
 }
 
 }  // namespace
+
+host_failure write_append(host_files& host, file_channel& channel) {
+  std::string_view bytes(channel.buffer.data(), static_cast<std::size_t>(channel.held));
+  if (!channel.spilled.empty()) {
+    channel.spilled.append(bytes);
+    bytes = channel.spilled;
+  }
+  channel.held = 0;
+  file_tail tail;
+  bool over_mark = false;
+  host_failure failure = host_failure::none;
+  if (channel.mark_pending) {
+    channel.mark_pending = false;
+    failure = host.lock(channel.handle);
+    if (failure == host_failure::none) failure = read_tail(host, channel.handle, tail);
+    if (failure == host_failure::none && tail.mark) {
+      failure = host.write_from(channel.handle, *tail.mark);
+      over_mark = true;
+    }
+  }
+  std::size_t done = 0;
+  if (failure == host_failure::none) failure = host.write(channel.handle, bytes.data(), bytes.size(), done);
+  if (failure == host_failure::none && done < bytes.size()) failure = host_failure::disk_full;
+  // Whole or absent: a full disk leaves no beginning for the next append
+  // to glue onto.
+  if (failure != host_failure::none && done > 0) cut_back(host, channel.handle, tail, over_mark, done);
+  channel.spilled = std::string();
+  return failure;
+}
 
 void open_file(std::string_view name, int file_number, file_mode mode) {
   if (file_number < 1 || file_number > 255 || name.empty()) raise_error(run_time_error::bad_file_name_or_number);
@@ -133,9 +182,8 @@ void open_file(std::string_view name, int file_number, file_mode mode) {
   } else if (mode == file_mode::output) {
     channel.cut_pending = true;
   } else if (mode == file_mode::append) {
-    if (host_failure failure = find_append_position(host, channel.handle);
-        failure != host_failure::none) {
-      // A signal or the break key may end the wait for the file's lock.
+    channel.whole_at_close = true;
+    if (host_failure failure = find_append_position(host, channel); failure != host_failure::none) {
       host.close(channel.handle);
       raise_transfer_error(failure, false);
     }

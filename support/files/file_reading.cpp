@@ -10,12 +10,19 @@ namespace {
 
 constexpr char end_of_file_mark = 26;
 constexpr int end_of_data = -1;
+// A device gives one read statement at most what a file's longest line
+// holds, its line end included; one that goes on (/dev/zero) is refused as
+// that line would be.
+constexpr int most_device_bytes = longest_text + 2;
 
 // The next byte, or end_of_data. The end-of-file mark stays where it is and
 // data_remains stays cleared, so the end of data lasts.
 int peek_byte(file_channel& channel) {
   if (!channel.data_remains) return end_of_data;
   if (channel.next == channel.held) {
+    if (channel.is_device && ++channel.statement_bytes > most_device_bytes) {
+      raise_error(run_time_error::illegal_function_call);
+    }
     before_device_transfer(channel);
     std::size_t done = 0;
     host_failure failure = the_host_files().read(channel.handle, channel.buffer.data(),
@@ -111,6 +118,7 @@ std::string within_string_space(reading read) {
 void select_file_input(int file_number) {
   file_channel& channel = open_channel(file_number);
   if (channel.mode != file_mode::input) raise_error(run_time_error::input_past_end_of_file);
+  channel.statement_bytes = 0;
   select_input_number(file_number);
 }
 

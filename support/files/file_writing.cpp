@@ -10,7 +10,13 @@ constexpr char end_of_file_mark = 26;
 
 void put_byte(file_channel& channel, char byte) {
   channel.buffer[static_cast<std::size_t>(channel.held++)] = byte;
-  if (channel.held == channel.capacity) write_out(channel);
+  if (channel.held < channel.capacity) return;
+  if (channel.whole_at_close) {
+    channel.spilled.append(channel.buffer.data(), static_cast<std::size_t>(channel.held));
+    channel.held = 0;
+    return;
+  }
+  write_out(channel);
 }
 
 }  // namespace

@@ -100,22 +100,28 @@ void before_device_transfer(file_channel& channel) {
   if (the_devices().stdin_is_console || the_devices().stdout_is_console) present_screen();
 }
 
+// An output's old contents are cut off behind what it wrote, not before:
+// where no lock keeps other writers out, a line that one appends meanwhile
+// is then cut off whole (it belongs to the old contents) instead of being
+// torn by this opening's first bytes at the start.
 host_failure flush_channel(host_files& host, file_channel& channel) {
-  if (channel.cut_pending) {
-    if (host_failure failure = host.truncate_here(channel.handle); failure != host_failure::none) {
-      return failure;
+  host_failure failure = host_failure::none;
+  if (channel.held > 0 || !channel.spilled.empty()) {
+    before_device_transfer(channel);
+    if (channel.whole_at_close) return write_append(host, channel);
+    std::size_t done = 0;
+    failure = host.write(channel.handle, channel.buffer.data(), static_cast<std::size_t>(channel.held), done);
+    if (failure == host_failure::none && done < static_cast<std::size_t>(channel.held)) {
+      failure = host_failure::disk_full;
     }
+    channel.held = 0;
+  }
+  if (channel.cut_pending) {
     channel.cut_pending = false;
+    if (host_failure cutting = host.truncate_here(channel.handle); failure == host_failure::none) {
+      failure = cutting;
+    }
   }
-  if (channel.held == 0) return host_failure::none;
-  before_device_transfer(channel);
-  std::size_t done = 0;
-  host_failure failure = host.write(channel.handle, channel.buffer.data(),
-                                    static_cast<std::size_t>(channel.held), done);
-  if (failure == host_failure::none && done < static_cast<std::size_t>(channel.held)) {
-    failure = host_failure::disk_full;
-  }
-  channel.held = 0;
   return failure;
 }
 

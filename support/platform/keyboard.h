@@ -8,15 +8,20 @@
 namespace tarvik {
 
 enum class key_kind : std::uint8_t {
-  character,     // a key that gives a character code 0 to 255, control codes included
+  character,  // a key that gives a character code 0 to 255, control codes included
   // A character the terminal sent as text whose CP437 code is a control code
   // (below 32, or 127): a pasted heart is code 3, typed as the heart, never
   // taken as Ctrl-C. `code` holds the CP437 code.
   glyph,
-  extended,      // a key that gives no character: see extended_key
+  extended,  // a key that gives no character: see extended_key
   ctrl_break,
   end_of_input,  // the input has ended (a closed pipe, a terminal that went away)
-  signal,        // SIGHUP or SIGTERM arrived while waiting; `code` holds the number
+  // A signal that ends the program (SIGHUP, SIGTERM, SIGINT or SIGQUIT, or
+  // an end of the Windows console) arrived while waiting; `code` holds the number.
+  signal,
+  // The window was resized: only a host's keyboard returns it, to the
+  // presenter, which shows the screen anew; no program ever reads it.
+  resized,
 };
 
 // Keys without a character code. Alt combinations and anything else the

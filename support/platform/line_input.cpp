@@ -48,9 +48,9 @@ bool line_input::fill() {
   if (ended_) return false;
   char chunk[4096];
   for (;;) {
-    const wait_outcome outcome = waits_.wait(wait_request::for_file(fd_, file_direction::read));
+    const wait_outcome outcome =
+        waits_.wait(wait_request::for_file(stream_handle(fd_), file_direction::read));
     if (outcome.event == wait_event::signal) return false;
-    if (outcome.event != wait_event::file_ready) continue;  // woken by a resize
     const stream_read got = read_stream(fd_, chunk, sizeof chunk);
     if (got.cut_short) continue;
     if (got.count == 0) {

@@ -13,7 +13,10 @@ enum class output_result { written, failed, abandoned };
 
 // `waits` may be null (no signal can reach the wait): it then blocks in write().
 // Abandoned: an ending signal came while the output took nothing; the bytes
-// left are dropped, and so should be all later ones.
-output_result write_whole(int fd, std::string_view bytes, waiter* waits);
+// left are dropped, and so should be all later ones. `apart_from_display`:
+// output that the display is not writing itself (a transcript); its wait
+// lets the break key and a stop act as at a prompt, and a break typed
+// meanwhile abandons it too, the key left for the keyboard to read.
+output_result write_whole(int fd, std::string_view bytes, waiter* waits, bool apart_from_display = false);
 
 }  // namespace tarvik

@@ -5,6 +5,8 @@
 // never a text mode.
 #include <cstddef>
 
+#include "support/platform/waiter.h"
+
 namespace tarvik {
 
 struct stream_read {
@@ -12,6 +14,8 @@ struct stream_read {
   bool cut_short = false;    // a signal cut the read short: wait again
 };
 
+// The host's own handle of a standard stream, for a wait on it.
+native_handle stream_handle(int stream);
 // Reads what is there, up to `count` bytes; called when the waiter said the
 // stream is ready, so it does not block for long.
 stream_read read_stream(int stream, char* bytes, std::size_t count);

@@ -1,11 +1,14 @@
 #pragma once
-// The one wait of the program. Whatever blocks (a key, a line of redirected
-// input, a transfer on a pipe or device) waits here, on everything at once:
-// the keyboard's terminal, the file, the signals and a deadline. So a signal,
-// a resize or the break key is noticed wherever the program happens to wait,
-// and a host has one place to implement: poll() on POSIX, and what
-// WaitForMultipleObjects does on Windows. Handles are the host's own and
-// opaque here.
+// The one wait of the program. Every wait of the devices goes through here (a
+// key, a line of redirected input, a transfer on a pipe or device, a pause, an
+// output that takes nothing) on everything at once: the keyboard's terminal,
+// the file, the signals and a deadline. So a signal, a resize or the break key
+// is noticed wherever the program happens to wait. What every wait checks
+// first is written once below (wait()); a host only blocks (block()): poll()
+// on POSIX, WaitForMultipleObjects on Windows.
+//
+// The waiter calls nobody up: a resize is reported by a wait of the keyboard
+// (or taken by the display before it draws), and the presenter acts on it.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -14,10 +17,18 @@
 
 namespace tarvik {
 
+// A handle of the host's own, as its waits block on it: a file descriptor on
+// POSIX, a Win32 HANDLE on Windows.
+#ifdef _WIN32
+using native_handle = void*;
+#else
+using native_handle = int;
+#endif
+
 enum class wait_event : std::uint8_t {
   input_ready,  // the keyboard's terminal has bytes, or went away
   file_ready,   // the file can be read or written, or failed (the transfer tells)
-  resized,      // the terminal changed size; the screen has been shown anew
+  resized,      // the window changed size (or was taken back after a stop): show it anew
   signal,       // a signal that ends the program arrived: signal_number tells which
   break_typed,  // the break key is among the keys typed and not yet read
   timed_out,
@@ -34,16 +45,20 @@ struct wait_request {
   using clock = std::chrono::steady_clock;
   bool keyboard_input = false;  // the keyboard's bytes end the wait
   // The keyboard's terminal going away ends the wait, its bytes left unread
-  // (keys held while the terminal is too small).
+  // (keys held while the screen cannot be shown).
   bool keyboard_hangup = false;
   bool break_key = false;       // the break key typed ends the wait
-  std::optional<host_handle> file;
+  std::optional<native_handle> file;
   file_direction direction = file_direction::read;
   // None: no limit. Now (or earlier): look, and do not block.
   std::optional<clock::time_point> deadline;
-  // A resize ends the wait (the display told first). An output wait leaves
-  // it for later: the display is the one writing.
-  bool resizes = true;
+  // A resize ends the wait: only the keyboard's waits, whose reader hands it
+  // to the presenter. Any other wait leaves it for the next of those, or for
+  // the display to take before it draws.
+  bool resizes = false;
+  // A stop from outside (SIGTSTP) is carried out during the wait. An output
+  // wait leaves it for later: the display is the one writing.
+  bool stops = true;
 
   // The waits there are: for a key (until the Esc deadline), to see whether
   // one is there, for a file, and for a transfer or a look that the break
@@ -52,29 +67,52 @@ struct wait_request {
     wait_request request;
     request.keyboard_input = true;
     request.deadline = until;
+    request.resizes = true;
     return request;
   }
-  static wait_request look_for_keys() { return for_keys(clock::now()); }
+  // A look for keys leaves a resize to the display.
+  static wait_request look_for_keys() {
+    wait_request request = for_keys(clock::now());
+    request.resizes = false;
+    return request;
+  }
   // Keys held unread: only a signal, a resize or a hang-up ends the wait.
   static wait_request keys_held() {
     wait_request request;
     request.keyboard_hangup = true;
+    request.resizes = true;
     return request;
   }
-  static wait_request for_file(host_handle handle, file_direction direction) {
+  static wait_request for_file(native_handle handle, file_direction direction) {
     wait_request request;
     request.file = handle;
     request.direction = direction;
     return request;
   }
   // Until the output can take bytes again, or a signal ends the program.
-  static wait_request for_output(host_handle handle) {
+  static wait_request for_output(native_handle handle) {
     wait_request request = for_file(handle, file_direction::write);
-    request.resizes = false;
+    request.stops = false;
     return request;
   }
-  static wait_request for_transfer(host_handle handle, file_direction direction) {
+  static wait_request for_transfer(native_handle handle, file_direction direction) {
     wait_request request = for_file(handle, direction);
+    request.break_key = true;
+    return request;
+  }
+  // A pause before trying again for a lock that another program holds;
+  // the break key and a stop act as at a prompt.
+  static wait_request for_retry(clock::time_point until) {
+    wait_request request;
+    request.break_key = true;
+    request.deadline = until;
+    return request;
+  }
+  // Until a reader takes output that the display is not writing itself (a
+  // transcript on a pipe nobody reads): the break key and a stop act as at
+  // a prompt.
+  static wait_request for_unread_output(native_handle handle) {
+    wait_request request = for_file(handle, file_direction::write);
     request.break_key = true;
     return request;
   }
@@ -101,32 +139,21 @@ class typed_keys {
   ~typed_keys() = default;
 };
 
-// The display of the terminal: told when its size changed during a wait, so
-// that the screen is shown anew while no present() would come, and of stops.
-class resize_listener {
- public:
-  virtual void terminal_resized() = 0;
-  // A stop from outside (SIGTSTP): the terminal goes back to the shell's
-  // mode before the program stops.
-  virtual void terminal_leaving() {}
-  // Continued (SIGCONT): raw mode again, and the whole screen drawn anew.
-  virtual void terminal_back() {}
-
- protected:
-  ~resize_listener() = default;
-};
-
 class waiter {
  public:
+  using clock = wait_request::clock;
   virtual ~waiter() = default;
 
-  // Blocks until one of the requested sources is ready, a signal arrives,
-  // the terminal is resized (its listener told first) or the deadline passes.
-  // A stop from outside is carried out inside the wait: the listener puts
-  // the terminal back, the program stops, and once continued the listener
-  // takes it again and the wait reports a resize (the screen was redrawn).
-  // A signal that arrived earlier is reported at once.
-  virtual wait_outcome wait(const wait_request& request) = 0;
+  // Blocks until one of the requested sources is ready, a signal arrives, a
+  // resize comes (where the request takes resizes) or the deadline passes.
+  // A stop from outside is carried out inside the wait (see the host); the
+  // window then counts as resized. A signal that arrived earlier is
+  // reported at once.
+  wait_outcome wait(const wait_request& request);
+
+  // A plain sleep: no key is read meanwhile. A signal that ends the program
+  // ends it; the program acts on it at its next wait.
+  void pause(std::chrono::milliseconds length);
 
   // Without waiting: the signal that ends the program once one arrived, else 0.
   virtual int ending_signal() = 0;
@@ -134,13 +161,51 @@ class waiter {
   // mode): it no longer ends the waits, so that the key wait after the
   // break waits for its line.
   virtual void forget_break_signal() {}
-  // Without waiting: whether the terminal was resized since a wait or this
-  // call last reported it (a present asks before it draws).
-  virtual bool take_resize() = 0;
+  // Without waiting: whether the window was resized since a wait or this
+  // call last reported it (the display asks before it draws).
+  bool take_resize() { return take_host_resize(); }
 
-  // The keyboard and the display of the terminal while they exist (nullptr: none).
-  virtual void watch_keys(typed_keys* keys) = 0;
-  virtual void tell_resizes(resize_listener* listener) = 0;
+  // The keyboard of the terminal while it exists (nullptr: none).
+  void watch_keys(typed_keys* keys) { keys_ = keys; }
+
+ protected:
+  // What the host's block watches of the keyboard's terminal.
+  enum class key_watch : std::uint8_t {
+    none,
+    hangup,  // only its loss; its bytes stay unread
+    bytes,   // its bytes, and its loss
+  };
+  struct block_plan {
+    key_watch keys = key_watch::none;
+    std::optional<native_handle> file;
+    file_direction direction = file_direction::read;
+    std::optional<clock::time_point> deadline;
+  };
+  // How one block ended.
+  enum class blocked : std::uint8_t {
+    keys,       // the keyboard's terminal has bytes, or went away
+    file,       // the file is ready, or failed
+    woken,      // something was recorded (a signal, an end): look again
+    timed_out,  // the time given passed (it may be a step of a longer wait)
+    failed,     // the wait itself failed: the read or transfer tells why
+  };
+
+  // Blocks once on what `plan` names, a wake-up for the recorded signals or
+  // ends, and the deadline.
+  virtual blocked block(const block_plan& plan) = 0;
+  // Whether the window was resized since the last call.
+  virtual bool take_host_resize() = 0;
+  // A stop requested from outside is carried out (POSIX); none elsewhere.
+  virtual void carry_out_stop() {}
+
+  // The time left until `deadline`, at most a minute (a deadline far off is
+  // reached in steps); nothing: no deadline.
+  static std::optional<std::chrono::milliseconds> time_left(
+      const std::optional<clock::time_point>& deadline);
+  typed_keys* watched_keys() const { return keys_; }
+
+ private:
+  typed_keys* keys_ = nullptr;
 };
 
 // How a wait during a transfer on a pipe or device ends the transfer: the

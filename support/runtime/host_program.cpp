@@ -15,12 +15,13 @@
 #include "support/platform/posix/posix_files.h"
 #include "support/platform/posix/posix_waiter.h"
 #include "support/platform/posix/signals.h"
-#include "support/platform/standard_error.h"
 #include "support/platform/posix/system_clock.h"
+#include "support/platform/presenter.h"
 #include "support/platform/recorded_session_display.h"
+#include "support/platform/standard_error.h"
 #include "support/platform/terminal/terminal_capabilities.h"
-#include "support/platform/terminal/terminal_display.h"
 #include "support/platform/terminal/terminal_keyboard.h"
+#include "support/platform/terminal/terminal_screen.h"
 #include "support/platform/terminal/tty.h"
 #include "support/runtime/run_program.h"
 
@@ -90,7 +91,9 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   // The terminal outlives the devices that use it; its destructor puts the
   // mode back once more should anything above have been skipped.
   std::optional<tty> terminal;
-  std::unique_ptr<terminal_display> terminal_screen;
+  std::unique_ptr<terminal_screen> screen_device;
+  std::unique_ptr<presenter> terminal_presenter;
+  std::unique_ptr<terminal_keyboard> terminal_keys_in;
   std::unique_ptr<display> transcript;
   std::unique_ptr<display> recorded;
   std::unique_ptr<keyboard> keys;
@@ -106,17 +109,18 @@ int run_on_host(std::string_view module_name, void (*body)()) {
       restore_signal_handling();
       return refuse_terminal(module_name, error);
     }
-    terminal_screen = std::make_unique<terminal_display>(*terminal, waits, capabilities);
-    screen_out = terminal_screen.get();
+    screen_device = std::make_unique<terminal_screen>(*terminal, capabilities);
+    waits.handle_stops(screen_device.get());
+    terminal_presenter = std::make_unique<presenter>(*screen_device, waits);
+    screen_out = terminal_presenter.get();
     if (terminal_keys) {
-      auto terminal_keys_in = std::make_unique<terminal_keyboard>(*terminal, waits);
+      terminal_keys_in = std::make_unique<terminal_keyboard>(*terminal, waits);
       terminal_keys_in->ask_for_protocol();
-      terminal_keys_in->hold_keys_while_too_small(terminal_screen.get());
-      keys = std::move(terminal_keys_in);
+      keys = std::make_unique<presented_keyboard>(*terminal_keys_in, *terminal_presenter);
     }
     if (screen_on_keyboard) {
       transcript = std::make_unique<plain_output>(STDOUT_FILENO, &waits);
-      recorded = std::make_unique<recorded_session_display>(*terminal_screen, *transcript);
+      recorded = std::make_unique<recorded_session_display>(*terminal_presenter, *transcript);
       screen_out = recorded.get();
     }
   } else {
@@ -145,8 +149,11 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   if (stdin_is_console) keys->discard_typed_ahead();
   recorded.reset();
   transcript.reset();
-  terminal_screen.reset();
   keys.reset();
+  terminal_keys_in.reset();
+  waits.handle_stops(nullptr);
+  terminal_presenter.reset();
+  screen_device.reset();
   terminal.reset();
   if (screen_fd >= 0 && screen_fd != STDOUT_FILENO) ::close(screen_fd);
   restore_signal_handling();

@@ -10,10 +10,11 @@
 #include "support/console/console.h"
 #include "support/platform/line_input.h"
 #include "support/platform/plain_output.h"
+#include "support/platform/presenter.h"
 #include "support/platform/standard_error.h"
-#include "support/platform/windows/console_display.h"
 #include "support/platform/windows/console_ends.h"
 #include "support/platform/windows/console_keyboard.h"
+#include "support/platform/windows/console_screen.h"
 #include "support/platform/windows/console_waiter.h"
 #include "support/platform/windows/windows_clock.h"
 #include "support/platform/windows/windows_files.h"
@@ -34,16 +35,18 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   console_waiter waits(console_keys ? input : nullptr);
   windows_files files(&waits);
   windows_clock clock(waits);
+  std::unique_ptr<console_screen> screen_device;
+  std::unique_ptr<console_keyboard> console_keys_in;
   std::unique_ptr<display> screen_out;
   std::unique_ptr<keyboard> keys;
   if (stdout_is_console) {
-    auto console_screen = std::make_unique<console_display>(output, waits);
+    screen_device = std::make_unique<console_screen>(output, waits);
+    auto console_presenter = std::make_unique<presenter>(*screen_device, waits);
     if (stdin_is_console) {
-      auto keys_in = std::make_unique<console_keyboard>(input, waits);
-      keys_in->hold_keys_while_too_small(console_screen.get());
-      keys = std::move(keys_in);
+      console_keys_in = std::make_unique<console_keyboard>(input, waits);
+      keys = std::make_unique<presented_keyboard>(*console_keys_in, *console_presenter);
     }
-    screen_out = std::move(console_screen);
+    screen_out = std::move(console_presenter);
   } else {
     // A pipe that stopped reading must not hold the program past an end.
     screen_out = std::make_unique<plain_output>(1, &waits);
@@ -66,7 +69,9 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   if (stdin_is_console) keys->discard_typed_ahead();
   // The keyboard first: its input mode goes back before the display's last words.
   keys.reset();
+  console_keys_in.reset();
   screen_out.reset();
+  screen_device.reset();
   remove_console_ends();
   console_ends_done();
   return status;

@@ -1,9 +1,11 @@
-// An include of a pipe that never ends its data, or of a device that never
-// stops giving it: Ctrl-C at the terminal breaks it off, as it would a line.
+// An include of a pipe that never ends its data: Ctrl-C at the terminal
+// breaks it off, as it would a line. (A device that never stops giving
+// bytes meets a file's limits instead: faults_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -61,10 +63,38 @@ TEST(break_off, an_include_waiting_on_a_silent_pipe) {
   ::close(writer);
 }
 
-TEST(break_off, an_include_of_a_device_without_end) {
+// Another program holds the output's lock: Ctrl-C breaks off the wait for
+// it, as at a prompt.
+TEST(break_off, the_wait_for_another_programs_lock) {
   temp_folder folder;
-  std::filesystem::create_symlink("/dev/zero", folder.path() / "LIB.TVK");
-  expect_break_off(folder);
+  terminal_session session{TARVGEN_PATH, folder.path()};
+  ASSERT_TRUE(session.wait_for_text(4, "File name?"));
+  session.enter("OUT.BAS");
+  // The header is in the file once the working screen is blue.
+  ASSERT_TRUE(session.wait_until([&](const emulator&) {
+    const auto header = read_file_bytes(folder.path() / "OUT.BAS");
+    return header && header->size() > 40;
+  }));
+  ASSERT_TRUE(session.settle());
+  const int holder = ::open((folder.path() / "OUT.BAS").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  session.enter("cls");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_FALSE(session.wait_exit(std::chrono::milliseconds(10))) << "the append should wait for the lock";
+  session.press_character('c', VTERM_MOD_CTRL);
+  ASSERT_TRUE(session.wait_until([](const emulator& s) { return shows_anywhere(s, "Hit any key"); }))
+      << session.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  session.type("k");
+  const auto end = session.wait_exit();
+  ::close(holder);
+  ASSERT_TRUE(end);
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->status, 0);
+  const auto file = read_file_bytes(folder.path() / "OUT.BAS");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->find("cls"), std::string::npos);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <termios.h>
@@ -110,6 +111,64 @@ TEST(redirected_output, ctrl_c_typed_at_the_terminal_is_the_break_end) {
   const auto file = read_file_bytes(folder.path() / "OUT.BAS");
   ASSERT_TRUE(file);
   EXPECT_EQ(file->substr(file->size() - 5), "cls\r\n");
+}
+
+// The transcript's pipe is full and nobody reads it: Ctrl-C typed at the
+// terminal still takes the break end, as at a prompt.
+TEST(redirected_output, ctrl_c_ends_a_wait_for_a_pipe_nobody_reads) {
+  temp_folder folder;
+  int master = -1;
+  int slave = -1;
+  int output[2];
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(::pipe(output), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(output[1], STDOUT_FILENO);
+    ::close(master);
+    ::close(output[0]);
+    if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::execl(TARVGEN_PATH, TARVGEN_PATH, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(slave);
+  ::close(output[1]);
+  char chunk[4096];
+  const auto drain_terminal = [&](int ms) {
+    pollfd fd{master, POLLIN, 0};
+    while (::poll(&fd, 1, ms) > 0 && ::read(master, chunk, sizeof chunk) > 0) {
+    }
+  };
+  drain_terminal(2000);
+  // A comment block: every line goes to the transcript until the pipe is full.
+  std::string typing = "OUT.BAS\r/-\r";
+  for (int i = 0; i < 400; ++i) typing += std::string(200, 'x') + "\r";
+  for (std::size_t at = 0; at < typing.size(); at += 512) {
+    [[maybe_unused]] ssize_t sent = ::write(master, typing.data() + at, std::min<std::size_t>(512, typing.size() - at));
+    drain_terminal(5);
+  }
+  drain_terminal(500);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the program should wait for its reader";
+  [[maybe_unused]] ssize_t sent = ::write(master, "\x03", 1);
+  pid_t ended = 0;
+  for (int i = 0; i < 100 && ended == 0; ++i) {
+    drain_terminal(50);
+    ended = ::waitpid(child, &status, WNOHANG);
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ::close(output[0]);
+  ::close(master);
+  ASSERT_EQ(ended, child) << "Ctrl-C did not end the wait";
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(redirected_output, lines_typed_at_the_terminal_are_entered_lines) {

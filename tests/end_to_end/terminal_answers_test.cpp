@@ -116,7 +116,15 @@ TEST(terminal_answers, keys_typed_before_the_start_count_with_their_enter) {
   session.press(VTERM_KEY_ENTER);
   session.type("prnt");
   session.press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(session.wait_for_cursor(2, 3, 10s)) << session.screen().row_text(4);
+  // The program's own question, not the shell's echo of the keys (which
+  // passes the same place while the program still starts).
+  ASSERT_TRUE(session.wait_until(
+      [](const emulator& screen) {
+        return screen.row_text(1).rfind("prnt", 0) == 0 && screen.row_text(2).rfind("? ", 0) == 0 &&
+               screen.cursor_row() == 2 && screen.cursor_column() == 3;
+      },
+      10s))
+      << session.screen().row_text(4);
   session.send_bytes("a\nb\r");
   ASSERT_TRUE(session.wait_for_cursor(3, 1));
   session.enter("system");

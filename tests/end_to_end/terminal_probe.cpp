@@ -8,8 +8,9 @@
 #include "fakes/key_text.h"
 #include "support/platform/posix/posix_waiter.h"
 #include "support/platform/posix/signals.h"
-#include "support/platform/terminal/terminal_display.h"
+#include "support/platform/presenter.h"
 #include "support/platform/terminal/terminal_keyboard.h"
+#include "support/platform/terminal/terminal_screen.h"
 #include "support/platform/terminal/tty.h"
 
 namespace {
@@ -33,8 +34,10 @@ int main() {
   tty terminal;
   if (!terminal.enter_raw_mode()) return 2;
   posix_waiter waits(0);
-  terminal_display display(terminal, waits);
-  terminal_keyboard keys(terminal, waits);
+  terminal_screen device(terminal);
+  presenter display(device, waits);
+  terminal_keyboard terminal_keys(terminal, waits);
+  presented_keyboard keys(terminal_keys, display);
 
   text_screen screen;
   screen.cells.fill(cell{' ', green_on_blue});

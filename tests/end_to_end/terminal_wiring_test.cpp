@@ -220,11 +220,14 @@ TEST(terminal_wiring, keys_typed_during_an_error_end_never_reach_the_shell) {
   g.session.enter("NOSUCH.TXT");
   g.session.type("rnt\r");  // during the report's pause
   ASSERT_TRUE(g.session.wait_for_text(7, "Hit any key"));
-  // The key, and more behind it, until the program is gone.
+  // One key at a time until the program is gone: a key typed during the
+  // wait's pause is ignored, and one typed after the program's last look at
+  // the terminal (it may still be exiting, slowly under the sanitizers) is
+  // typed after the program, not during it.
   std::optional<exit_result> end;
   for (int tries = 0; tries < 20 && !end; ++tries) {
-    g.session.type("crnt\r");
-    end = g.session.wait_exit(300ms);
+    g.session.type("c");
+    end = g.session.wait_exit(1s);
   }
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, 255);

@@ -22,6 +22,8 @@ inline std::string key_text(const key& k) {
       return "end of input";
     case key_kind::signal:
       return "signal " + std::to_string(k.code);
+    case key_kind::resized:
+      return "resized";
   }
   return "kind " + std::to_string(static_cast<int>(k.kind));
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,6 +133,103 @@ TEST(backups, a_backup_without_room_is_disk_full_and_keeps_both_files) {
   EXPECT_EQ(here.read("OUT.BAS"), work);
   EXPECT_EQ(here.read("OUT.BAK"), "older\r\n");
   EXPECT_EQ(names_in(here), (std::set<std::string>{"OUT.BAS", "OUT.BAK"}));
+}
+
+// An output that cannot be written ends the run before its backup: the
+// older BAK stays as it was.
+TEST(backups, a_read_only_output_leaves_an_older_bak_as_it_was) {
+  if (::geteuid() == 0 && !others_can_run(TARVGEN_PATH)) {
+    GTEST_SKIP() << "running as root, and nobody may not start " << TARVGEN_PATH;
+  }
+  folder here;
+  here.write("OUT.BAS", "keep me\r\n");
+  here.write("OUT.BAK", "older\r\n");
+  ASSERT_EQ(::chmod((here.path() / "OUT.BAS").c_str(), 0444), 0);
+  auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\nsystem\n", {.as_nobody = true});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(here.read("OUT.BAS"), "keep me\r\n");
+  EXPECT_EQ(here.read("OUT.BAK"), "older\r\n");
+}
+
+// A name that is a link is written through to its target; the backup sits
+// beside the link under its name; a link to the BAK itself ends with 75
+// before anything is touched.
+TEST(backups, links_are_written_through_and_never_lose_the_bak) {
+  struct link_case {
+    const char* what;
+    const char* target;         // where OUT.BAS leads
+    const char* target_before;  // its contents, nullptr: it does not exist
+    int status;
+    const char* bak_after;  // nullptr: no OUT.BAK
+  };
+  const link_case cases[] = {
+      {"a link to the BAK", "OUT.BAK", "precious\r\n", 255, "precious\r\n"},
+      {"a link to a file in a folder", "sub/REAL.BAS", "work\r\n", 0, "work\r\n"},
+      {"a dangling link", "NEW.BAS", nullptr, 0, nullptr},
+  };
+  for (const link_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder here;
+    std::filesystem::create_directory(here.path() / "sub");
+    if (c.target_before) here.write(c.target, c.target_before);
+    std::filesystem::create_symlink(c.target, here.path() / "OUT.BAS");
+    auto result = run_binary(TARVGEN_PATH, here, "out.bas\ncls\nsystem\n");
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(here.path() / "OUT.BAS"));
+    if (c.status == 0) {
+      EXPECT_EQ(after_header(here.read(c.target)), "cls\r\n");
+    } else {
+      EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"),
+                std::string::npos) << result.output;
+    }
+    if (c.bak_after) {
+      EXPECT_EQ(here.read("OUT.BAK"), c.bak_after);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(here.path() / "OUT.BAK"));
+    }
+  }
+}
+
+// The hidden copy of a run killed while copying is taken over or removed by
+// the next run on that name; one that a running copy holds stays.
+TEST(backups, the_copy_a_killed_run_left_is_removed_by_the_next_run) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "the hidden copy is held by flock here; on Windows by its share mode";
+#endif
+  struct leftover_case {
+    const char* what;
+    const char* output;  // OUT.BAS before, nullptr: none
+    bool held;           // a copy in progress holds it
+  };
+  const leftover_case cases[] = {
+      {"a backup made", "work\r\n", false},
+      {"nothing to keep", nullptr, false},
+      {"a copy still running", nullptr, true},
+  };
+  for (const leftover_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder here;
+    if (c.output) here.write("OUT.BAS", c.output);
+    here.write(".tarvik-copy-OUT.BAK", std::string(100000, 'p'));
+    const int holder = ::open((here.path() / ".tarvik-copy-OUT.BAK").c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    if (c.held) {
+      ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    }
+    if (!c.held) ::close(holder);
+    auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\nsystem\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    std::set<std::string> expected{"OUT.BAS"};
+    if (c.output) expected.insert("OUT.BAK");
+    if (c.held) expected.insert(".tarvik-copy-OUT.BAK");
+    EXPECT_EQ(names_in(here), expected);
+    if (c.output) {
+      EXPECT_EQ(here.read("OUT.BAK"), c.output);
+    }
+    if (c.held) ::close(holder);
+  }
 }
 
 }  // namespace

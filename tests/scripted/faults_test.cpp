@@ -7,6 +7,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,10 +50,28 @@ TEST(faults, a_full_disk_gives_disk_full_and_keeps_every_earlier_line) {
   EXPECT_EQ(result.status, 255);
   EXPECT_NE(result.output.find("\nDisk full in module tarvgen at address "), std::string::npos)
       << result.output.substr(result.output.size() > 300 ? result.output.size() - 300 : 0);
+  // The append that did not fit is cut back: whole lines only.
   const std::string file = here.read("OUT.BAS");
-  EXPECT_EQ(file.size(), 300u);
+  EXPECT_GT(file.size(), 300u - 2 * std::string("cls\r\n").size());
   ASSERT_EQ(file.rfind("'Tarvik_1 compiler version 0.72\r\n'I.D.# ", 0), 0u);
+  EXPECT_EQ(after_header(file).size() % std::string("cls\r\n").size(), 0u);
   expect_whole_lines(after_header(file), "cls\r\n");
+}
+
+// The disk fills in the middle of an include's ten lines: none of them stay.
+TEST(faults, a_full_disk_during_an_include_leaves_none_of_its_lines) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "a file-size limit (RLIMIT_FSIZE) is POSIX only; Windows has no per-process one";
+#endif
+  folder here;
+  std::string library;
+  for (int item = 0; item < 10; ++item) library += "item" + std::string(100, char('a' + item)) + "\r\n";
+  here.write("LIB.TVK", library);
+  auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\ninclude\nLIB.TVK\nsystem\n",
+                           {.file_size_limit = 600});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.output.find("\nDisk full in module tarvgen at address "), std::string::npos) << result.output;
+  EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
 }
 
 TEST(faults, a_full_disk_while_the_header_is_written) {
@@ -121,6 +141,112 @@ TEST(faults, a_kill_at_any_moment_leaves_only_whole_lines) {
   }
 }
 
+// An include's ten lines are one write: a kill never leaves a part of them.
+TEST(faults, a_kill_during_includes_leaves_only_whole_blocks) {
+  std::mt19937 random(20261225);
+  std::string block;
+  for (int item = 0; item < 10; ++item) block += "item" + std::to_string(item) + std::string(300, char('a' + item)) + "\r\n";
+  std::string script = "OUT.BAS\n";
+  for (int i = 0; i < 5000; ++i) script += "include\nLIB.TVK\n";
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    folder here;
+    here.write("LIB.TVK", block);
+    child_process child(TARVGEN_PATH, here, {});
+    std::thread feeder([&] { child.send(script); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30 + random() % 150));
+    child.signal(SIGKILL);
+    feeder.join();
+    EXPECT_EQ(child.wait(), 128 + SIGKILL);
+    const std::string body = after_header(here.read("OUT.BAS"));
+    EXPECT_EQ(body.size() % block.size(), 0u);
+    expect_whole_lines(body, block);
+  }
+}
+
+// An append over an end mark that another tool left holds no lock while the
+// colour command asks its second question: another writer goes on.
+TEST(faults, no_lock_is_held_while_the_colour_command_asks) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "flock is POSIX only; the Windows lock has tests of its own";
+#endif
+  folder here;
+  child_process child(TARVGEN_PATH, here, {});
+  child.send("OUT.BAS\n");
+  ASSERT_TRUE(wait_for_output(child, "Done\n"));
+  {
+    const int other = ::open((here.path() / "OUT.BAS").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_EQ(::write(other, "\x1a", 1), 1);
+    ::close(other);
+  }
+  child.send("colour\n14\n");
+  ASSERT_TRUE(wait_for_output(child, "Back ground colour (enter for none)?"));
+  std::this_thread::sleep_for(100ms);
+  const int other = ::open((here.path() / "OUT.BAS").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock is held across the question";
+  ::close(other);
+  child.send("1\nsystem\n");
+  child.close_input();
+  EXPECT_EQ(child.wait(5000), 0);
+  EXPECT_EQ(after_header(here.read("OUT.BAS")), "Color  14 , 1 \r\n");
+}
+
+// /proc tells whether a process is stopped.
+bool is_stopped(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t after_name = text.rfind(')');
+    if (after_name != std::string::npos && after_name + 2 < text.size() && text[after_name + 2] == 'T') return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// A stop from outside acts while the program waits for another program's
+// lock, or for a reader of its output, as it does at a prompt.
+TEST(faults, a_stop_acts_during_the_waits_for_a_lock_and_for_a_reader) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "SIGTSTP and flock are POSIX only";
+#endif
+  {
+    SCOPED_TRACE("a lock");
+    folder here;
+    child_process child(TARVGEN_PATH, here, {.own_process_group = true});
+    child.send("OUT.BAS\n");
+    ASSERT_TRUE(wait_for_output(child, "Done\n"));
+    const int holder = ::open((here.path() / "OUT.BAS").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    child.send("cls\n");
+    ASSERT_EQ(child.wait(300), -1) << "the append should wait for the lock";
+    child.signal(SIGTSTP);
+    EXPECT_TRUE(is_stopped(child.pid()));
+    child.signal(SIGCONT);
+    ::close(holder);
+    child.send("system\n");
+    child.close_input();
+    EXPECT_EQ(child.wait(5000), 0);
+    EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+  }
+  {
+    SCOPED_TRACE("a reader");
+    folder here;
+    child_process child(TARVGEN_PATH, here, {.own_process_group = true});
+    // Few bytes in, many out (the note of "data" and its prompt): once the
+    // input is sent, nobody reads and the output pipe fills.
+    std::string script = "OUT.BAS\n";
+    for (int i = 0; i < 6000; ++i) script += "data\n\n";
+    child.send(script);
+    std::this_thread::sleep_for(500ms);
+    child.signal(SIGTSTP);
+    EXPECT_TRUE(is_stopped(child.pid()));
+    child.signal(SIGCONT);
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.wait(5000), 128 + SIGTERM);
+  }
+}
+
 TEST(faults, a_pipe_without_a_writer_named_as_a_library_reads_as_empty) {
   folder here;
   ASSERT_EQ(::mkfifo((here.path() / "LIB.TVK").c_str(), 0666), 0);
@@ -183,16 +309,35 @@ TEST(faults, a_signal_ends_the_wait_for_a_lock_held_by_another_program) {
   }
 }
 
-TEST(faults, a_device_that_never_ends_its_data_ends_on_sigterm) {
-  folder here;
-  std::filesystem::create_symlink("/dev/zero", here.path() / "LIB.TVK");
-  child_process child(TARVGEN_PATH, here, {});
-  child.send("OUT.BAS\ncls\ninclude\nLIB.TVK\n");
-  child.close_input();
-  ASSERT_EQ(child.wait(300), -1) << "the include should still read";
-  child.signal(SIGTERM);
-  EXPECT_EQ(child.wait(5000), 128 + SIGTERM);
-  EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+// A device that never stops giving bytes, reached as a file, meets a file's
+// limits: the line or item would pass the longest text, error 5, at once.
+TEST(faults, a_device_that_never_ends_its_data_is_refused_as_a_too_long_line) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "a link to /dev/zero is a Linux device; Windows reaches no such device by a name";
+#endif
+  struct device_case {
+    const char* what;
+    const char* program;
+    const char* link;
+    const char* input;
+  };
+  const device_case cases[] = {
+      {"an include", TARVGEN_PATH, "LIB.TVK", "OUT.BAS\ncls\ninclude\nLIB.TVK\n"},
+      {"the librarian's tvk.txt", TARVSHELF_PATH, "tvk.txt", "2\n"},
+  };
+  for (const device_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder here;
+    std::filesystem::create_symlink("/dev/zero", here.path() / c.link);
+    child_process child(c.program, here, {});
+    child.send(c.input);
+    child.close_input();
+    EXPECT_EQ(child.wait(5000), 255) << "the read should end by itself";
+    EXPECT_NE(child.output().find("Illegal function call in module "), std::string::npos) << child.output();
+    if (c.program == std::string(TARVGEN_PATH)) {
+      EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+    }
+  }
 }
 
 TEST(faults, a_closed_standard_input_reads_as_ended_input) {

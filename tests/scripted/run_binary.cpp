@@ -31,6 +31,16 @@ namespace {
   }
   if (::chdir(start_folder.c_str()) != 0) ::_exit(126);
   if (limits.input_closed) ::close(STDIN_FILENO);
+  if (limits.own_process_group) ::setpgid(0, 0);
+  if (limits.preload) {
+    ::setenv("LD_PRELOAD", limits.preload, 1);
+    // A sanitized program wants its own run-time first; the shim only
+    // replaces calls, so the order does not matter here.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+  }
+  if (limits.preload_setting) ::putenv(const_cast<char*>(limits.preload_setting));
   if (limits.shell_prefix) {
     const std::string command = std::string(limits.shell_prefix) + " \"$0\"";
     ::execl("/bin/sh", "sh", "-c", command.c_str(), program, static_cast<char*>(nullptr));

@@ -25,6 +25,12 @@ struct run_limits {
   const char* shell_prefix = nullptr;
   // Started in this folder below the test's folder instead of in it.
   std::string start_in = {};
+  // A process group of its own, so that a stop acts even where the test's
+  // own group is orphaned (the kernel drops SIGTSTP there).
+  bool own_process_group = false;
+  // A library loaded first (LD_PRELOAD), and one variable it reads ("NAME=value").
+  const char* preload = nullptr;
+  const char* preload_setting = nullptr;
 };
 
 run_result run_binary(const char* program, const folder& where, std::string_view input,

@@ -28,6 +28,26 @@ constexpr int fewer_under_wine = 10;
 constexpr int fewer_under_wine = 1;
 #endif
 
+// The lock the writers have: flock; the fcntl lock that stands in where a
+// file system refuses flock; or none at all, where each append's one write
+// must keep the lines whole by itself. The last two are refused by a shim
+// loaded into the programs, and run fewer rounds.
+struct lock_case {
+  const char* what;
+  scripted::run_limits limits;
+  int fewer;
+};
+
+std::vector<lock_case> lock_cases() {
+  std::vector<lock_case> cases{{"flock", {}, 1}};
+#ifndef TARVIK_PROGRAMS_ON_WINDOWS
+  cases.push_back({"flock refused", {.preload = TARVIK_REFUSED_LOCKS}, 4});
+  cases.push_back(
+      {"no locks at all", {.preload = TARVIK_REFUSED_LOCKS, .preload_setting = "TARVIK_SHIM_NO_RECORD_LOCKS=1"}, 4});
+#endif
+  return cases;
+}
+
 std::vector<std::string> lines_of(const std::string& bytes) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -81,7 +101,9 @@ void expect_both_whole_and_in_order(const std::vector<std::string>& lines, const
 }
 
 TEST(two_writers, two_librarians_record_into_one_library_file) {
-  constexpr int libraries = 10000 / fewer_under_wine;
+  for (const lock_case& locks : lock_cases()) {
+  SCOPED_TRACE(locks.what);
+  const int libraries = 10000 / fewer_under_wine / locks.fewer;
   folder here;
   here.write("tvk.txt", on_host("C:\\*.TVK\r\n"));
   std::string scripts[2];
@@ -97,19 +119,22 @@ TEST(two_writers, two_librarians_record_into_one_library_file) {
     }
     scripts[writer] += "2\n";
   }
-  child_process first(TARVSHELF_PATH, here);
-  child_process second(TARVSHELF_PATH, here);
+  child_process first(TARVSHELF_PATH, here, locks.limits);
+  child_process second(TARVSHELF_PATH, here, locks.limits);
   run_together(first, scripts[0], second, scripts[1]);
   const std::vector<std::string> lines = lines_of(here.read("SHELF.TVK"));
-  EXPECT_EQ(lines.size(), 20u * libraries);
+  EXPECT_EQ(lines.size(), 20u * static_cast<std::size_t>(libraries));
   expect_both_whole_and_in_order(lines, "first ", expected[0], "second ", expected[1]);
+  }
 }
 
 TEST(two_writers, two_generators_append_to_one_file_after_both_have_started) {
-  constexpr int commands = 50000 / fewer_under_wine;
+  for (const lock_case& locks : lock_cases()) {
+  SCOPED_TRACE(locks.what);
+  const int commands = 50000 / fewer_under_wine / locks.fewer;
   folder here;
-  child_process first(TARVGEN_PATH, here);
-  child_process second(TARVGEN_PATH, here);
+  child_process first(TARVGEN_PATH, here, locks.limits);
+  child_process second(TARVGEN_PATH, here, locks.limits);
   first.send("OUT.BAS\n");
   ASSERT_TRUE(wait_for_output(first, "Done\n"));
   // The second start empties the file again: what counts is written after it.
@@ -127,15 +152,18 @@ TEST(two_writers, two_generators_append_to_one_file_after_both_have_started) {
   }
   run_together(first, scripts[0], second, scripts[1]);
   const std::vector<std::string> lines = lines_of(after_header(here.read("OUT.BAS")));
-  EXPECT_EQ(lines.size(), 2u * commands);
+  EXPECT_EQ(lines.size(), 2u * static_cast<std::size_t>(commands));
   expect_both_whole_and_in_order(lines, "print \"first ", expected[0], "print \"second ", expected[1]);
+  }
 }
 
 // An include of long items needs several writes of the buffer; the other
 // program's lines must not land between them.
 TEST(two_writers, the_lines_of_an_include_stay_together_beside_another_writer) {
-  constexpr int includes = 1000 / fewer_under_wine;
-  constexpr int short_lines = 20000 / fewer_under_wine;
+  for (const lock_case& locks : lock_cases()) {
+  SCOPED_TRACE(locks.what);
+  const int includes = 1000 / fewer_under_wine;
+  const int short_lines = 20000 / fewer_under_wine / locks.fewer;
   folder here;
   std::string library;
   std::vector<std::string> block;
@@ -144,8 +172,8 @@ TEST(two_writers, the_lines_of_an_include_stay_together_beside_another_writer) {
     library += block.back() + "\r\n";
   }
   here.write("LONG.TVK", library);
-  child_process first(TARVGEN_PATH, here);
-  child_process second(TARVGEN_PATH, here);
+  child_process first(TARVGEN_PATH, here, locks.limits);
+  child_process second(TARVGEN_PATH, here, locks.limits);
   first.send("OUT.BAS\n");
   ASSERT_TRUE(wait_for_output(first, "Done\n"));
   std::string including = "";
@@ -173,6 +201,7 @@ TEST(two_writers, the_lines_of_an_include_stay_together_beside_another_writer) {
   }
   EXPECT_EQ(cls_lines, static_cast<std::size_t>(short_lines));
   EXPECT_GT(blocks, 0u);
+  }
 }
 
 TEST(two_writers, two_programs_started_together_on_one_new_name_both_go_on) {

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
+#include <sched.h>
 
 #include "support/platform/posix/posix_errors.h"
 #include "support/platform/posix/posix_files.h"
@@ -18,25 +21,63 @@ bool not_after(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
 }
 
+// Some network and FUSE file systems have no locks of a kind.
+bool locks_refused(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
+}
+
+// 0 when taken, EWOULDBLOCK while another holds it, else why not.
+int try_flock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
+
+// The whole file, owned by the open file as flock's lock is.
+int try_record_lock(int fd) {
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &whole) == 0) return 0;
+  return errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : errno;
+}
+
+// A holder writes once and closes: the first tries come at once; then the
+// pauses grow, up to a few looks a second for a lock that a tool holds long.
+std::chrono::microseconds pause_before(int attempt) {
+  constexpr int tries_at_once = 3;
+  if (attempt < tries_at_once) return std::chrono::microseconds(0);
+  return std::min(std::chrono::microseconds(50'000),
+                  std::chrono::microseconds(250) * (1 << std::min(attempt - tries_at_once, 8)));
+}
+
 }  // namespace
 
-// The lock is exclusive: an opening that writes several times (a line longer
-// than the buffer, or over an end mark) keeps its bytes together, and one
-// that writes once costs the same call. It is mostly held only while writing
-// and closing, so a wait for it is short (an append over an end mark holds
-// it from its open); a signal that ends the program ends the wait.
-host_failure posix_files::take_lock(handle_facts& facts, host_handle handle) {
-  for (;;) {
-    if (::flock(handle, LOCK_EX) == 0) break;
-    if (errno == EINTR) {
-      if (waits_.ending_signal() != 0) return host_failure::interrupted;
+// Never blocks outside the waiter: a person may break off the wait for a
+// lock that another program holds, or stop the program, as at a prompt.
+host_failure lock_exclusively(int fd, waiter& waits) {
+  bool by_record = false;
+  for (int attempt = 0;; ++attempt) {
+    const int outcome = by_record ? try_record_lock(fd) : try_flock(fd);
+    if (outcome == 0) return host_failure::none;
+    if (outcome == EINTR) continue;
+    if (outcome != EWOULDBLOCK) {
+      if (!locks_refused(outcome)) return failure_of_errno(outcome, posix_call::transfer);
+      // No locks at all here: go on without, as every program there must;
+      // each opening still writes its bytes in one call at the end.
+      if (by_record) return host_failure::none;
+      by_record = true;
+      attempt = -1;
       continue;
     }
-    // No locks on this file system (some network and FUSE ones): go on
-    // without, as every program there must.
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) break;
-    return failure_of_errno(errno, posix_call::transfer);
+    const std::chrono::microseconds pause = pause_before(attempt);
+    if (pause.count() == 0) ::sched_yield();
+    const wait_outcome waited = waits.wait(wait_request::for_retry(wait_request::clock::now() + pause));
+    if (host_failure failure = transfer_failure(waited); failure != host_failure::none) return failure;
   }
+}
+
+// Exclusive: an opening that writes several times (a cut, then its bytes;
+// an append over an end mark) keeps them together. Each opening writes once
+// at its close, so a holder keeps it for a write and a close only.
+host_failure posix_files::take_lock(handle_facts& facts, host_handle handle) {
+  if (host_failure failure = lock_exclusively(handle, waits_); failure != host_failure::none) return failure;
   // Whoever held the lock may have written: from now on the size is asked
   // for again.
   facts.locked = true;

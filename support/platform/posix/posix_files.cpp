@@ -132,6 +132,15 @@ host_failure posix_files::find_folder(const std::vector<std::string>& components
 }
 
 host_failure posix_files::find_file(std::string_view path, std::string& host_path, bool& exists) {
+  if (auto known = spellings_.find(std::string(path)); known != spellings_.end()) {
+    struct stat status {};
+    if (::lstat(known->second.c_str(), &status) == 0) {
+      host_path = known->second;
+      exists = true;
+      return host_failure::none;
+    }
+    spellings_.erase(known);
+  }
   std::optional<std::vector<std::string>> components = components_of(path);
   if (!components) return host_failure::path_not_found;
   std::string folder;
@@ -155,25 +164,36 @@ host_failure posix_files::find_file(std::string_view path, std::string& host_pat
 // unknown unit). Pipes and devices stay so: their transfers wait in the waiter,
 // where a signal or the break key can end the wait.
 host_failure posix_files::open(std::string_view path, host_access access, host_handle& handle) {
-  std::optional<std::vector<std::string>> components = components_of(path);
-  if (!components) return host_failure::path_not_found;
-  std::string folder;
-  if (host_failure failure = find_folder(*components, folder); failure != host_failure::none) {
-    return failure;
-  }
-  const std::string& last = components->back();
-  const bool names_folder = last.empty() || last == "." || last == "..";
-  std::string host_path = names_folder ? folder : folder + '/' + cp437_to_utf8(last);
   const int flags = flags_of(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  // The exact name first, in one call; only a miss pays for reading the folder.
-  int descriptor = ::open(host_path.c_str(), flags);
-  if (descriptor < 0 && errno == ENOENT && !names_folder) {
-    std::optional<std::string> entry = find_entry(folder, last);
-    if (!entry) return host_failure::not_found;
-    host_path = folder + '/' + *entry;
-    descriptor = ::open(host_path.c_str(), flags);
+  int descriptor = -1;
+  std::string key(path);
+  // A name found before is opened where it was found, in one call.
+  if (auto known = spellings_.find(key); known != spellings_.end()) {
+    descriptor = ::open(known->second.c_str(), flags);
+    if (descriptor < 0 && errno != ENOENT && errno != ENOTDIR) return failure_of_errno(errno, posix_call::open);
+    if (descriptor < 0) spellings_.erase(known);
   }
-  if (descriptor < 0) return failure_of_errno(errno, posix_call::open);
+  if (descriptor < 0) {
+    std::optional<std::vector<std::string>> components = components_of(path);
+    if (!components) return host_failure::path_not_found;
+    std::string folder;
+    if (host_failure failure = find_folder(*components, folder); failure != host_failure::none) {
+      return failure;
+    }
+    const std::string& last = components->back();
+    const bool names_folder = last.empty() || last == "." || last == "..";
+    std::string host_path = names_folder ? folder : folder + '/' + cp437_to_utf8(last);
+    // The exact name first, in one call; only a miss pays for reading the folder.
+    descriptor = ::open(host_path.c_str(), flags);
+    if (descriptor < 0 && errno == ENOENT && !names_folder) {
+      std::optional<std::string> entry = find_entry(folder, last);
+      if (!entry) return host_failure::not_found;
+      host_path = folder + '/' + *entry;
+      descriptor = ::open(host_path.c_str(), flags);
+    }
+    if (descriptor < 0) return failure_of_errno(errno, posix_call::open);
+    if (!names_folder) spellings_.insert_or_assign(std::move(key), std::move(host_path));
+  }
   struct stat status {};
   if (fstat(descriptor, &status) != 0) {
     host_failure failure = failure_of_errno(errno, posix_call::open);
@@ -206,9 +226,17 @@ host_failure posix_files::create(std::string_view path) {
   }
   int descriptor =
       ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-  // Another program made it between our look and our create: the open that
-  // follows takes that file.
-  if (descriptor < 0 && errno == EEXIST) return host_failure::none;
+  if (descriptor < 0 && errno == EEXIST) {
+    // A link whose target does not exist: the target is made, as a shell's
+    // redirection makes it. Anything else there was made by another program
+    // between our look and our create, and the open that follows takes it.
+    struct stat status {};
+    if (::lstat(host_path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode) ||
+        ::stat(host_path.c_str(), &status) == 0 || errno != ENOENT) {
+      return host_failure::none;
+    }
+    descriptor = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  }
   if (descriptor < 0) return failure_of_errno(errno, posix_call::create);
   if (::close(descriptor) != 0 && errno != EINTR) {
     return failure_of_errno(errno, posix_call::create);

@@ -17,6 +17,12 @@
 
 namespace tarvik {
 
+// Takes the exclusive lock of an open file: flock(), or where the file
+// system refuses it a lock of the whole file by fcntl(), or where that is
+// refused too none. While another program holds it, the wait is in `waits`,
+// which a signal or the break key ends.
+host_failure lock_exclusively(int fd, waiter& waits);
+
 class posix_files : public host_files {
  public:
   // Transfers on pipes and devices wait in `waits`, which watches for the
@@ -41,8 +47,8 @@ class posix_files : public host_files {
   // Pipes and sockets count as well: like a device, they cannot be
   // repositioned or cut, and bytes go through as they come.
   bool is_character_device(host_handle handle) override;
-  // flock(), an advisory lock that every append handle of these programs
-  // asks for; a file system without locks goes without.
+  // An advisory lock (lock_exclusively) that every writing handle of these
+  // programs takes for its write.
   host_failure lock(host_handle handle) override;
   host_failure write_from(host_handle handle, std::uint64_t position) override;
   bool as_last_appended(host_handle handle) override;
@@ -56,6 +62,9 @@ class posix_files : public host_files {
   host_failure find_file(std::string_view path, std::string& host_path, bool& exists);
 
   std::string root_;
+  // The host path that each drive path was found under, for the run: a
+  // folder is read again only when that file is gone.
+  std::unordered_map<std::string, std::string> spellings_;
   // Which file and how it stood: device, inode, size, change time.
   struct file_state {
     dev_t device;
@@ -88,6 +97,8 @@ class posix_files : public host_files {
   timespec last_append_closed_{};
   bool last_append_known_ = false;
 
+  // Opens (or makes) and locks the hidden copy of a backup.
+  host_failure claim_copy(const std::string& temporary, int& descriptor);
   // A transfer on a pipe or device may wait, or run on without end as
   // /dev/zero does: a signal or the break key ends it.
   host_failure cut_short(host_handle handle);

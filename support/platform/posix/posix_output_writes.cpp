@@ -19,13 +19,16 @@ bool writable_now(int fd) {
 
 }  // namespace
 
-output_result write_whole(int fd, std::string_view bytes, waiter* waits) {
+output_result write_whole(int fd, std::string_view bytes, waiter* waits, bool apart_from_display) {
   while (!bytes.empty()) {
     if (waits != nullptr && !writable_now(fd)) {
       // Only an output that takes nothing waits: a signal recorded while the
       // output flows still lets the last frame and the restore out.
-      const wait_outcome outcome = waits->wait(wait_request::for_output(fd));
-      if (outcome.event == wait_event::signal) return output_result::abandoned;
+      const wait_outcome outcome = waits->wait(apart_from_display ? wait_request::for_unread_output(fd)
+                                                                  : wait_request::for_output(fd));
+      if (outcome.event == wait_event::signal || outcome.event == wait_event::break_typed) {
+        return output_result::abandoned;
+      }
       continue;
     }
     const std::size_t size = waits != nullptr ? std::min(bytes.size(), chunk) : bytes.size();

@@ -6,6 +6,8 @@
 
 namespace tarvik {
 
+native_handle stream_handle(int stream) { return stream; }
+
 stream_read read_stream(int stream, char* bytes, std::size_t count) {
   const ssize_t n = ::read(stream, bytes, count);
   if (n < 0 && errno == EINTR) return {0, true};

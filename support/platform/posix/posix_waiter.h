@@ -5,22 +5,36 @@
 
 namespace tarvik {
 
+// What a stop from outside does to the terminal: put back as at an end
+// before the program stops, taken again once it is continued (the waiter
+// then reports a resize, and the screen is painted anew).
+class stop_handler {
+ public:
+  virtual void leave_for_stop() = 0;
+  virtual void back_after_stop() = 0;
+
+ protected:
+  ~stop_handler() = default;
+};
+
 class posix_waiter : public waiter {
  public:
   // `terminal_fd` is the keyboard's terminal; -1 when the keys come from elsewhere.
   explicit posix_waiter(int terminal_fd = -1) : terminal_fd_(terminal_fd) {}
 
-  wait_outcome wait(const wait_request& request) override;
   int ending_signal() override;
   void forget_break_signal() override;
-  bool take_resize() override;
-  void watch_keys(typed_keys* keys) override { keys_ = keys; }
-  void tell_resizes(resize_listener* listener) override { listener_ = listener; }
+  // The terminal's side of a stop while it exists (nullptr: none).
+  void handle_stops(stop_handler* handler) { stops_ = handler; }
 
  private:
+  blocked block(const block_plan& plan) override;
+  bool take_host_resize() override;
+  void carry_out_stop() override;
+
   int terminal_fd_;
-  typed_keys* keys_ = nullptr;
-  resize_listener* listener_ = nullptr;
+  stop_handler* stops_ = nullptr;
+  bool taken_back_ = false;  // continued after a stop: the screen is shown anew
 };
 
 }  // namespace tarvik

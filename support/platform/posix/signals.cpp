@@ -106,7 +106,7 @@ void forget_interrupt() {
   if (ending_signal == SIGINT) ending_signal = 0;
 }
 
-bool take_resize() {
+bool take_resize_signal() {
   if (!resized) return false;
   resized = 0;
   return true;

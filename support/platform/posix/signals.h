@@ -17,7 +17,7 @@ int recorded_signal();
 // A recorded SIGINT was the break key: forgotten (another signal stays).
 void forget_interrupt();
 // Whether the terminal was resized since the last call.
-bool take_resize();
+bool take_resize_signal();
 // A stop from outside (SIGTSTP) arrived since the last call.
 bool take_stop_request();
 // The program was continued (SIGCONT) since the last call.

@@ -4,14 +4,15 @@
 
 namespace tarvik {
 
-// The local time of day, and a pause that waits in the waiter: a resize
-// meanwhile is shown and the pause goes on; a signal that ends the program
-// ends the pause, and the program acts on it at its next wait.
+// The local time of day, and a pause that waits in the waiter (see
+// waiter::pause).
 class system_clock : public clock_source {
  public:
   explicit system_clock(waiter& waits) : waits_(waits) {}
   time_of_day now() override;
-  void pause_milliseconds(int milliseconds) override;
+  void pause_milliseconds(int milliseconds) override {
+    waits_.pause(std::chrono::milliseconds(milliseconds));
+  }
 
  private:
   waiter& waits_;

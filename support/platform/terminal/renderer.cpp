@@ -50,10 +50,11 @@
 //                                  it keeps its own cursor.
 //   ESC [ 0 m                      SGR reset, at the end and before a notice.
 //   UTF-8 text                     the CP437 glyphs, each one cell wide.
-//   (BEL, for the bell, is sent by terminal_display.)
+//   (BEL, for the bell, is sent by terminal_screen.)
 //
-// Never sent: the alternate screen, mouse or paste modes, queries that would
-// make the terminal answer into the keyboard.
+// Never sent here: the alternate screen, mouse or paste modes. The queries
+// of the keyboard protocols, whose answers come in with the keys, are the
+// keyboard's (terminal_keyboard.cpp).
 #include "support/platform/terminal/renderer.h"
 
 #include <algorithm>
@@ -243,25 +244,16 @@ std::string renderer::finish(const text_screen& screen) {
 
 std::string renderer::reset_modes() { return "\x1b[0m\x1b[0 q\x1b[?25h"; }
 
-std::string renderer::too_small_notice(int columns, int rows) {
+std::string renderer::notice(std::span<const placed_text> lines) {
   invalidate();
   std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  const std::string lines[2] = {
-      "Tarvik needs a terminal of 80 x 25;",
-      "this one is " + std::to_string(columns) + " x " + std::to_string(rows) + ".",
-  };
-  const int first_row = std::max(1, rows / 2);
-  for (int i = 0; i < 2; ++i) {
-    const int row = first_row + i;
-    if (row > std::max(rows, 1)) break;
-    const int width = static_cast<int>(lines[i].size());
-    const int column = std::max(1, (columns - width) / 2 + 1);
+  for (const placed_text& line : lines) {
     out += "\x1b[";
-    append_number(out, row);
+    append_number(out, line.row);
     out += ';';
-    append_number(out, column);
+    append_number(out, line.column);
     out += 'H';
-    out += lines[i];
+    out += line.text;
   }
   cursor_visible_ = false;
   return out;

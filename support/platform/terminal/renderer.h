@@ -6,8 +6,10 @@
 #include <bitset>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "support/platform/screen_device.h"
 #include "support/platform/terminal/terminal_capabilities.h"
 #include "support/platform/text_screen.h"
 
@@ -44,9 +46,10 @@ class renderer {
   // to leave, so the picture stays.
   std::string finish(const text_screen& screen);
 
-  // For a terminal too small for the screen: erase it and centre a notice.
-  // The next frame repaints everything.
-  std::string too_small_notice(int columns, int rows);
+  // A notice in place of the screen (a terminal too small for it): the
+  // terminal erased, the cursor hidden, `lines` at their places. The next
+  // frame repaints everything.
+  std::string notice(std::span<const placed_text> lines);
 
   // Colours and cursor back to the terminal's defaults, leaving the picture.
   static std::string reset_modes();

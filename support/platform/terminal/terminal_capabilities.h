@@ -21,8 +21,10 @@ struct terminal_capabilities {
   // terminfo's RGB or Tc.
   bool true_colour = false;
 
-  // The default is what every xterm-like terminal has: the renderer's output
-  // is then the one it always was.
+  // The default (above) is what every xterm-like terminal has. none() is a
+  // terminal that has nothing beyond plain text, not even the cursor
+  // placing: what a dumb or unknown terminal, or a standard stream that is
+  // no terminal at all, gets.
   static constexpr terminal_capabilities none() { return {false, false, false, false, false}; }
   friend bool operator==(const terminal_capabilities&, const terminal_capabilities&) = default;
 };

@@ -5,6 +5,14 @@
 
 namespace tarvik {
 
+namespace {
+key signal_key(int number) {
+  return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none};
+}
+constexpr key end_of_input_key{key_kind::end_of_input, 0, extended_key::none};
+constexpr key resized_key{key_kind::resized, 0, extended_key::none};
+}  // namespace
+
 terminal_keyboard::terminal_keyboard(tty& terminal, waiter& waits) : terminal_(terminal), waits_(waits) {
   waits_.watch_keys(this);
   terminal_.expect_answers_for(this);
@@ -53,36 +61,44 @@ std::optional<key_decoder::clock::time_point> terminal_keyboard::key_deadline() 
 
 key terminal_keyboard::read_key() {
   for (;;) {
-    if (const int number = waits_.ending_signal(); number != 0) {
-      return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none};
-    }
-    if (held()) {
-      // Only a signal, a resize or a hang-up ends this wait; the keys stay
-      // in the terminal. A terminal that went away ends the input.
-      if (waits_.wait(wait_request::keys_held()).event == wait_event::input_ready) {
-        return {key_kind::end_of_input, 0, extended_key::none};
-      }
-      continue;
-    }
+    if (const int number = waits_.ending_signal(); number != 0) return signal_key(number);
     const auto now = key_decoder::clock::now();
     protocol_.awaiting(decoder_, now);  // the Esc deadline as it stands now
     if (auto next = decoder_.poll(now)) return *next;
-    if (terminal_.gone()) return {key_kind::end_of_input, 0, extended_key::none};
-    // A resize has been shown by the display, a signal is seen above.
+    if (terminal_.gone()) return end_of_input_key;
     const wait_outcome outcome = waits_.wait(wait_request::for_keys(key_deadline()));
+    if (outcome.event == wait_event::resized) return resized_key;
     if (outcome.event == wait_event::input_ready) take_typed();
   }
 }
 
 bool terminal_keyboard::key_waiting() {
-  for (;;) {
-    if (waits_.ending_signal() != 0 || terminal_.gone()) return true;
-    if (held()) return false;
-    const wait_outcome outcome = waits_.wait(wait_request::look_for_keys());
-    if (outcome.event == wait_event::resized) continue;
-    if (outcome.event == wait_event::input_ready) take_typed();
-    // A partial sequence (a lone Esc) becomes a key within its deadline.
-    return outcome.event == wait_event::signal || decoder_.holds_input() || terminal_.gone();
+  if (waits_.ending_signal() != 0 || terminal_.gone()) return true;
+  const wait_outcome outcome = waits_.wait(wait_request::look_for_keys());
+  if (outcome.event == wait_event::input_ready) take_typed();
+  // A partial sequence (a lone Esc) becomes a key within its deadline.
+  return outcome.event == wait_event::signal || decoder_.holds_input() || terminal_.gone();
+}
+
+std::optional<key> terminal_keyboard::wait_with_keys_held(bool block) {
+  if (const int number = waits_.ending_signal(); number != 0) return signal_key(number);
+  if (break_held()) return key{key_kind::ctrl_break};
+  if (terminal_.gone()) return end_of_input_key;
+  if (!block) return std::nullopt;
+  // Only a signal, a resize, a hang-up or a break key ends this wait. A
+  // terminal that went away ends the input.
+  const wait_outcome outcome = waits_.wait(wait_request::keys_held());
+  switch (outcome.event) {
+    case wait_event::input_ready:
+      return end_of_input_key;
+    case wait_event::resized:
+      return resized_key;
+    case wait_event::signal:
+      return signal_key(outcome.signal_number);
+    case wait_event::break_typed:
+      return key{key_kind::ctrl_break};
+    default:
+      return std::nullopt;
   }
 }
 

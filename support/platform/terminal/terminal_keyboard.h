@@ -1,22 +1,22 @@
 #pragma once
 // The keyboard of a real terminal: its bytes decoded into PC keys. Waiting
-// is the waiter's (never spins) until a key, the Esc deadline, or a signal;
-// a wait elsewhere that watches for the break hands the bytes over to be
-// decoded here. What one read leaves unfinished (a sequence or a UTF-8
+// is the waiter's (never spins) until a key, the Esc deadline, a resize or a
+// signal; a wait elsewhere that watches for the break hands the bytes over
+// to be decoded here. What one read leaves unfinished (a sequence or a UTF-8
 // character split across reads) stays in the decoder and is joined with the
 // next read within the Esc deadline.
 #include <chrono>
+#include <optional>
 
-#include "support/platform/keyboard.h"
+#include "support/platform/screen_device.h"
 #include "support/platform/terminal/key_decoder.h"
-#include "support/platform/terminal/terminal_display.h"
 #include "support/platform/terminal/terminal_keyboard_protocol.h"
 #include "support/platform/terminal/tty.h"
 #include "support/platform/waiter.h"
 
 namespace tarvik {
 
-class terminal_keyboard : public keyboard, private typed_keys, private terminal_answers {
+class terminal_keyboard : public window_keyboard, private typed_keys, private terminal_answers {
  public:
   // The tty and the waiter stay the caller's; the waiter is told of the keys
   // for as long as the keyboard exists.
@@ -32,21 +32,19 @@ class terminal_keyboard : public keyboard, private typed_keys, private terminal_
   void ask_for_protocol();
   keyboard_protocol protocol() const { return protocol_.protocol(); }
 
-  // While `display` shows its notice that the terminal is too small, keys
-  // wait unread (nullptr: never).
-  void hold_keys_while_too_small(const terminal_display* display) { display_ = display; }
-
-  // A key; or signal (SIGHUP, SIGTERM recorded, code = its number);
-  // or end_of_input when the terminal went away.
+  // A key; or signal (SIGHUP, SIGTERM, SIGINT or SIGQUIT recorded, code =
+  // its number); or resized; or end_of_input when the terminal went away.
   key read_key() override;
   bool key_waiting() override;
   void discard_typed_ahead() override;
+  // The bytes typed meanwhile are taken only to look for the break keys:
+  // every key waits in the decoder, unread, until the screen shows again.
+  std::optional<key> wait_with_keys_held(bool block) override;
 
  private:
   void take_typed() override;
   bool break_held() const override { return decoder_.holds_break(); }
   bool gone() const override { return terminal_.gone(); }
-  bool held() const { return display_ != nullptr && display_->keys_wait(); }
   void take_late_answers() override;
   // The next deadline of a wait for keys: the decoder's, or sooner the
   // moment answers are no longer awaited (its Esc deadline shortens then).
@@ -56,7 +54,6 @@ class terminal_keyboard : public keyboard, private typed_keys, private terminal_
   waiter& waits_;
   key_decoder decoder_;
   keyboard_negotiation protocol_;
-  const terminal_display* display_ = nullptr;
 };
 
 }  // namespace tarvik

@@ -57,7 +57,6 @@ class tty {
   // the shell), and the output drained so that the last frame is shown in
   // raw mode (not waited for when the output stopped taking bytes).
   void restore_mode();
-  bool in_raw_mode() const { return mode_fd_ >= 0; }
 
   // A keyboard mode the program switched on (the kitty protocol's push,
   // modifyOtherKeys): `off` is sent before every restore, `on` again when

@@ -19,6 +19,12 @@ DWORD raw_mode(DWORD found) {
 
 constexpr DWORD records_per_read = 64;
 
+key signal_key(int number) {
+  return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none};
+}
+constexpr key end_of_input_key{key_kind::end_of_input, 0, extended_key::none};
+constexpr key resized_key{key_kind::resized, 0, extended_key::none};
+
 // How often the window is measured while keys wait for it to grow.
 constexpr std::chrono::milliseconds size_look_interval{250};
 
@@ -76,42 +82,35 @@ bool console_keyboard::break_held() const { return std::any_of(keys_.begin(), ke
 
 key console_keyboard::read_key() {
   for (;;) {
-    if (const int number = waits_.ending_signal(); number != 0) {
-      return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none};
-    }
-    if (held() && !gone_) {
-      // The records typed meanwhile are taken, their keys queued unread,
-      // for a resize may come behind them; the window is measured too.
-      const wait_outcome outcome =
-          waits_.wait(wait_request::for_keys(wait_request::clock::now() + size_look_interval));
-      if (outcome.event == wait_event::input_ready) take_typed();
-      if (outcome.event == wait_event::timed_out) display_->look_at_size();
-      continue;
-    }
+    if (const int number = waits_.ending_signal(); number != 0) return signal_key(number);
     if (!keys_.empty()) {
       const key next = keys_.front();
       keys_.pop_front();
       return next;
     }
-    if (gone_) return {key_kind::end_of_input, 0, extended_key::none};
-    // A resize has been shown by the display, an end is seen above.
+    if (gone_) return end_of_input_key;
     const wait_outcome outcome = waits_.wait(wait_request::for_keys(std::nullopt));
+    if (outcome.event == wait_event::resized) return resized_key;
     if (outcome.event == wait_event::input_ready) take_typed();
   }
 }
 
 bool console_keyboard::key_waiting() {
-  for (;;) {
-    if (waits_.ending_signal() != 0 || gone_) return true;
-    const wait_outcome outcome = waits_.wait(wait_request::look_for_keys());
-    if (outcome.event == wait_event::resized) continue;
-    if (outcome.event == wait_event::input_ready) take_typed();
-    if (held()) {
-      display_->look_at_size();
-      if (held()) return outcome.event == wait_event::signal;
-    }
-    return outcome.event == wait_event::signal || !keys_.empty() || gone_;
-  }
+  if (waits_.ending_signal() != 0 || gone_) return true;
+  const wait_outcome outcome = waits_.wait(wait_request::look_for_keys());
+  if (outcome.event == wait_event::input_ready) take_typed();
+  return outcome.event == wait_event::signal || !keys_.empty() || gone_;
+}
+
+std::optional<key> console_keyboard::wait_with_keys_held(bool block) {
+  if (const int number = waits_.ending_signal(); number != 0) return signal_key(number);
+  if (gone_) return end_of_input_key;
+  const wait_outcome outcome =
+      waits_.wait(block ? wait_request::for_keys(wait_request::clock::now() + size_look_interval)
+                        : wait_request::look_for_keys());
+  if (outcome.event == wait_event::input_ready) take_typed();
+  if (outcome.event == wait_event::signal) return signal_key(outcome.signal_number);
+  return resized_key;
 }
 
 void console_keyboard::discard_typed_ahead() {

@@ -5,6 +5,9 @@
 // deadline. The blink timer of the display is part of every deadline, so
 // that blinking cells turn wherever the program waits. Resizes come as
 // console input records: the keyboard that reads them tells the waiter.
+// A console that goes away closes the program's window, which comes as an
+// end: a wait for the keyboard's loss alone (keys held) has nothing more to
+// watch than the ends.
 #include <chrono>
 #include <optional>
 
@@ -28,23 +31,17 @@ class console_waiter : public waiter {
   // keys come from elsewhere.
   explicit console_waiter(void* console_input = nullptr) : input_(console_input) {}
 
-  // A file given by the standard stream it is (0, 1, 2).
-  wait_outcome wait(const wait_request& request) override;
-  // A file given by its Win32 handle (the file layer's own files).
-  wait_outcome wait_on(const wait_request& request, void* native_file);
   int ending_signal() override;
-  bool take_resize() override;
-  void watch_keys(typed_keys* keys) override { keys_ = keys; }
-  void tell_resizes(resize_listener* listener) override { listener_ = listener; }
 
   // The keyboard found a resize among the console's input records.
   void console_resized() { resized_ = true; }
   void keep_blinking(blink_timer* timer) { blink_ = timer; }
 
  private:
+  blocked block(const block_plan& plan) override;
+  bool take_host_resize() override;
+
   void* input_;
-  typed_keys* keys_ = nullptr;
-  resize_listener* listener_ = nullptr;
   blink_timer* blink_ = nullptr;
   bool resized_ = false;
 };

@@ -2,6 +2,9 @@
 // end mark, and knowing a file as the last append left it.
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "support/platform/windows/windows_errors.h"
 #include "support/platform/windows/windows_files.h"
 #include "support/platform/windows/windows_handles.h"
@@ -30,26 +33,35 @@ bool windows_files::state_of(void* handle, file_state& state) {
   return true;
 }
 
-// Exclusive and waiting: an opening that writes several times keeps its
-// bytes together. It is mostly held only while writing and closing, so a
-// wait is short; an end that comes meanwhile (the control handler cancels
-// the main thread's blocking calls) ends the wait.
+// Exclusive: an opening that writes several times keeps its bytes
+// together. Each opening writes once at its close, so a holder keeps it for
+// a write and a close only. Never blocks outside the waiter: the break key
+// and an end act while another program holds it, as at a prompt.
 host_failure windows_files::take_lock(open_file& file) {
   HANDLE holder = file.lock_holder ? file.lock_holder : file.handle;
-  for (;;) {
-    if (waits_.ending_signal() != 0) return host_failure::interrupted;
+  for (int attempt = 0;; ++attempt) {
     OVERLAPPED where{};
     where.Offset = lock_offset_low;
     where.OffsetHigh = lock_offset_high;
-    if (LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where)) break;
+    if (LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) break;
     const DWORD error = GetLastError();
-    if (error == ERROR_OPERATION_ABORTED) continue;  // an end, or a cancel meant for another call
     // No locks on this file system (some network ones): go on without, as
-    // every program there must.
+    // every program there must; each opening still writes in one call.
     if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER) {
       break;
     }
-    return failure_of_win32(error, win32_call::transfer);
+    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING && error != ERROR_OPERATION_ABORTED) {
+      return failure_of_win32(error, win32_call::transfer);
+    }
+    // The first tries come at once; then the pauses grow, up to a few looks
+    // a second for a lock that a tool holds long.
+    constexpr int tries_at_once = 3;
+    const auto pause = attempt < tries_at_once
+                           ? std::chrono::milliseconds(0)
+                           : std::chrono::milliseconds(std::min(50, 1 << std::min(attempt - tries_at_once, 6)));
+    if (pause.count() == 0) SwitchToThread();
+    const wait_outcome waited = waits_.wait(wait_request::for_retry(wait_request::clock::now() + pause));
+    if (host_failure failure = transfer_failure(waited); failure != host_failure::none) return failure;
   }
   file.locked = true;
   return host_failure::none;

@@ -4,6 +4,9 @@
 #include <windows.h>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
+#include <utility>
 #include <string>
 
 #include "support/platform/windows/reserved_names.h"
@@ -28,17 +31,25 @@ std::wstring folder_of(const std::wstring& path) {
   return path.substr(0, separator + 1);
 }
 
-// A name of its own in the target's folder, hidden twice over: by the
-// attribute, and by the leading dot that Wine shows as hidden.
-HANDLE make_temporary(const std::wstring& folder, std::wstring& name) {
-  static unsigned tries = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = folder + L".tarvik-copy-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++tries);
-    HANDLE made = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (made != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return made;
-  }
-  return INVALID_HANDLE_VALUE;
+// The BAK's own hidden name (hidden twice over: by the attribute, and by
+// the leading dot that Wine shows as hidden), opened for this run alone: a
+// run killed while copying leaves at most one, which the next run on that
+// name takes over (CREATE_ALWAYS empties it) or removes; while a run
+// copies, no other opens it.
+std::wstring temporary_for(const std::wstring& target_path) {
+  const std::wstring folder = folder_of(target_path);
+  return folder + L".tarvik-copy-" + target_path.substr(folder.size());
+}
+
+// The file a name leads to (its links followed, or not), by volume and index.
+bool identity_of(const std::wstring& path, DWORD flags, std::pair<DWORD, std::uint64_t>& identity) {
+  handle_closer file{CreateFileW(path.c_str(), 0, share_all, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr)};
+  BY_HANDLE_FILE_INFORMATION facts;
+  if (file.handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.handle, &facts)) return false;
+  identity = {facts.dwVolumeSerialNumber,
+              (static_cast<std::uint64_t>(facts.nFileIndexHigh) << 32) | facts.nFileIndexLow};
+  return true;
 }
 
 }  // namespace
@@ -47,28 +58,46 @@ host_failure windows_files::keep_copy(std::string_view from, std::string_view to
   // A device, a missing file or folder leaves nothing to keep; the open that
   // follows reports the name.
   if (ends_in_reserved_name(from)) return host_failure::none;
+  if (ends_in_reserved_name(to)) return host_failure::no_such_unit;
   const std::wstring source_path = cp437_to_wide(from);
+  const std::wstring target_path = cp437_to_wide(to);
+  std::wstring temporary = temporary_for(target_path);
   WIN32_FILE_ATTRIBUTE_DATA facts;
   if (!GetFileAttributesExW(source_path.c_str(), GetFileExInfoStandard, &facts)) {
     const DWORD error = GetLastError();
     const host_failure failure = failure_of_win32(error, win32_call::open);
+    if (failure == host_failure::not_found) DeleteFileW(temporary.c_str());  // a killed run's copy
     return failure == host_failure::not_found || failure == host_failure::path_not_found ? host_failure::none
                                                                                        : failure;
   }
   if ((facts.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) ||
       (facts.nFileSizeHigh == 0 && facts.nFileSizeLow == 0)) {
+    DeleteFileW(temporary.c_str());
     return host_failure::none;
   }
-  if (ends_in_reserved_name(to)) return host_failure::no_such_unit;
-  const std::wstring target_path = cp437_to_wide(to);
+  // The copy would replace the very file that the output leads to, which is
+  // then emptied: nothing is touched.
+  std::pair<DWORD, std::uint64_t> output{}, backup{};
+  if (identity_of(source_path, 0, output) && identity_of(target_path, FILE_FLAG_OPEN_REPARSE_POINT, backup) &&
+      output == backup) {
+    return host_failure::access_denied;
+  }
 
   handle_closer source{CreateFileW(source_path.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
   if (source.handle == INVALID_HANDLE_VALUE) return failure_of_win32(GetLastError(), win32_call::open);
   if (GetFileType(source.handle) != FILE_TYPE_DISK) return host_failure::none;
-  std::wstring temporary;
-  handle_closer target{make_temporary(folder_of(target_path), temporary)};
-  if (target.handle == INVALID_HANDLE_VALUE) return failure_of_win32(GetLastError(), win32_call::create);
+  handle_closer target{INVALID_HANDLE_VALUE};
+  for (;;) {
+    target.handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN,
+                                nullptr);
+    if (target.handle != INVALID_HANDLE_VALUE) break;
+    if (GetLastError() != ERROR_SHARING_VIOLATION) return failure_of_win32(GetLastError(), win32_call::create);
+    // Another run copies to the same BAK: its copy is done soon.
+    constexpr auto pause = std::chrono::milliseconds(10);
+    const wait_outcome waited = waits_.wait(wait_request::for_retry(wait_request::clock::now() + pause));
+    if (host_failure failure = transfer_failure(waited); failure != host_failure::none) return failure;
+  }
 
   host_failure failure = host_failure::none;
   std::array<char, 64 * 1024> chunk{};

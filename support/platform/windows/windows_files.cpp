@@ -142,8 +142,14 @@ host_failure windows_files::create(std::string_view path) {
     // Another program made it between our look and our create: the open
     // that follows takes that file.
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return host_failure::none;
-    return failure_of_win32(error, win32_call::create);
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return failure_of_win32(error, win32_call::create);
+    // A link whose target does not exist: the target is made, as a shell's
+    // redirection makes it (an existing file is only opened, and any
+    // failure is the following open's to tell).
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND) return host_failure::none;
+    created = CreateFileW(wide.c_str(), GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) return last_failure(win32_call::create);
   }
   if (!CloseHandle(created)) return last_failure(win32_call::create);
   return host_failure::none;
@@ -160,7 +166,7 @@ host_failure windows_files::cut_short(const open_file& file) {
 host_failure windows_files::wait_for_pipe(const open_file& file) {
   for (;;) {
     const wait_outcome outcome =
-        waits_.wait_on(wait_request::for_transfer(first_handle, file_direction::read), file.handle);
+        waits_.wait(wait_request::for_transfer(file.handle, file_direction::read));
     if (outcome.event == wait_event::file_ready) return host_failure::none;
     if (host_failure failure = transfer_failure(outcome); failure != host_failure::none) return failure;
   }
@@ -235,6 +241,17 @@ host_failure windows_files::truncate_here(host_handle handle) {
   if (!file) return host_failure::other;
   if (file->locks_to_write && !file->locked) {
     if (host_failure failure = take_lock(*file); failure != host_failure::none) return failure;
+  }
+  // An append handle may not cut: a second handle cuts where it stands.
+  if (file->at_end) {
+    LARGE_INTEGER here{}, none{};
+    if (!SetFilePointerEx(file->handle, none, &here, FILE_CURRENT)) return last_failure(win32_call::transfer);
+    HANDLE cutter = ReOpenFile(file->handle, GENERIC_WRITE, share_all, 0);
+    if (cutter == INVALID_HANDLE_VALUE) return last_failure(win32_call::open);
+    const bool cut = SetFilePointerEx(cutter, here, nullptr, FILE_BEGIN) && SetEndOfFile(cutter);
+    const host_failure failure = cut ? host_failure::none : last_failure(win32_call::transfer);
+    CloseHandle(cutter);
+    return failure;
   }
   if (!SetEndOfFile(file->handle)) return last_failure(win32_call::transfer);
   return host_failure::none;

@@ -17,6 +17,8 @@ constexpr std::size_t largest_transfer = 1 << 30;
 
 }  // namespace
 
+native_handle stream_handle(int stream) { return standard_handle(stream); }
+
 stream_read read_stream(int stream, char* bytes, std::size_t count) {
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(count < largest_transfer ? count : largest_transfer);
@@ -30,8 +32,9 @@ stream_read read_stream(int stream, char* bytes, std::size_t count) {
 
 // WriteFile blocks until the output takes the bytes; the control handler's
 // ends cut it short (a pipe nobody reads), so no wait of the waiter's is
-// needed, only its word on whether the program is ending.
-output_result write_whole(int stream, std::string_view bytes, waiter* waits) {
+// needed, only its word on whether the program is ending. (Windows has no
+// stop to act on meanwhile.)
+output_result write_whole(int stream, std::string_view bytes, waiter* waits, bool) {
   const auto ending = [waits] { return (waits != nullptr ? waits->ending_signal() : recorded_end()) != 0; };
   while (!bytes.empty()) {
     // Once an end is recorded nothing would cut a new write short again.

@@ -63,5 +63,18 @@ TEST_F(backup, a_failing_copy_raises_the_file_rules_error) {
   }
 }
 
+// The output must open for writing before anything is copied: the error
+// is the one its open would raise, and an older BAK stays.
+TEST_F(backup, an_output_that_does_not_open_for_writing_gets_no_backup) {
+  put("OUT.BAS", "work\r\n");
+  put("OUT.BAK", "older\r\n");
+  host().fail_next_open(host_failure::access_denied, host_access::write);
+  EXPECT_EQ(error_of([] { keep_backup("out.bas"); }), 75);
+  EXPECT_EQ(contents("OUT.BAK"), "older\r\n");
+  EXPECT_EQ(host().open_handles(), 0u);
+  EXPECT_EQ(error_of([] { keep_backup("out.bas"); }), 0);
+  EXPECT_EQ(contents("OUT.BAK"), "work\r\n");
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -221,6 +221,43 @@ TEST_F(file_writing, a_full_disk_at_close_drops_that_file_and_closing_goes_on) {
   EXPECT_EQ(host().open_handles(), 0u);
 }
 
+// An append is whole or absent: its lines, however many buffers they fill,
+// go out in one write at the close, and a disk that fills meanwhile leaves
+// the file as it was.
+TEST_F(file_writing, an_append_is_one_write_and_a_full_disk_cuts_it_back) {
+  struct append_case {
+    const char* what;
+    std::string before;
+    std::size_t room;  // bytes the disk takes; all of them when large
+    int error;
+    std::string after;
+  };
+  std::string block;
+  for (int line = 0; line < 10; ++line) block += std::string(100, char('a' + line)) + "\r\n";
+  const std::string mark_and_tail = std::string("\x1a") + "tail bytes";
+  const std::vector<append_case> cases = {
+      {"room for all", "old\r\n", 100000, 0, "old\r\n" + block},
+      {"full in the middle", "old\r\n", 500, 61, "old\r\n"},
+      {"room over an end mark", "old\r\n" + mark_and_tail, 100000, 0, "old\r\n" + block},
+  };
+  for (const append_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    host().heal();
+    put("LIB.TXT", row.before);
+    open_file("lib.txt", 1, file_mode::append);
+    for (int line = 0; line < 10; ++line) write_line(std::string(100, char('a' + line)));
+    const int writes_before = host().write_calls();
+    host().limit_writes(row.room);
+    EXPECT_EQ(error_of([] { close_files(); }), row.error);
+    host().heal();
+    if (row.error == 0) {
+      EXPECT_EQ(host().write_calls() - writes_before, 1);
+    }
+    EXPECT_EQ(contents("LIB.TXT"), row.after);
+    EXPECT_EQ(host().open_handles(), 0u);
+  }
+}
+
 TEST_F(file_writing, failures_of_writes_cuts_and_closes) {
   struct write_case {
     const char* what;

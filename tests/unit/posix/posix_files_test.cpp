@@ -74,10 +74,26 @@ TEST_F(posix_host, files_are_found_in_any_case_the_exact_name_first) {
   put("tvk.txt", "lower\r\n");
   folder("Libs");
   put("Libs/Lib.tvk", "deep\r\n");
+  put("NOTES.TXT", "upper\r\n");
+  put("notes.txt", "lower\r\n");
   EXPECT_EQ(read_one_line("TVK.TXT"), "lower");
   EXPECT_EQ(read_one_line("c:\\libs\\lib.tvk"), "deep");
+  EXPECT_EQ(read_one_line("notes.txt"), "upper");
+}
+
+// The spelling a name was found under holds for the run, so that a large
+// folder is not read for every command; it is looked for again only once
+// that file is gone.
+TEST_F(posix_host, the_spelling_found_is_remembered_until_the_file_is_gone) {
+  put("tvk.txt", "lower\r\n");
+  EXPECT_EQ(read_one_line("TVK.TXT"), "lower");
   put("TVK.TXT", "upper\r\n");
+  put("Tvk.Txt", "mixed\r\n");
+  EXPECT_EQ(read_one_line("tvk.txt"), "lower");
+  std::filesystem::remove(host_path("tvk.txt"));
   EXPECT_EQ(read_one_line("tvk.txt"), "upper");
+  std::filesystem::remove(host_path("TVK.TXT"));
+  EXPECT_EQ(read_one_line("tvk.txt"), "mixed");
 }
 
 TEST_F(posix_host, writing_reaches_the_existing_file_whatever_its_case) {

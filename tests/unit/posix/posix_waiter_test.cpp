@@ -92,31 +92,26 @@ TEST(waiter, keys_typed_during_a_transfer_wait_stay_typed_ahead_and_only_the_bre
   waits.watch_keys(nullptr);
 }
 
-class resize_count : public resize_listener {
- public:
-  void terminal_resized() override { ++told; }
-  int told = 0;
-};
-
-TEST(waiter, a_resize_wakes_a_blocked_wait_after_the_display_was_told) {
+// A resize is an event of the keyboard's waits: it wakes a blocked key wait
+// and is reported once; any other wait leaves it for the display to take.
+TEST(waiter, a_resize_wakes_a_blocked_key_wait_and_is_reported_once) {
   install_signal_recording();
   posix_waiter waits;
-  resize_count display;
-  waits.tell_resizes(&display);
-  pipe_ends file;
   std::thread resizer([] {
     std::this_thread::sleep_for(20ms);
     ::kill(::getpid(), SIGWINCH);
   });
-  const wait_outcome outcome = waits.wait(wait_request::for_file(file.read, file_direction::read));
+  const wait_outcome outcome = waits.wait(wait_request::for_keys(std::nullopt));
   resizer.join();
   EXPECT_EQ(outcome.event, wait_event::resized);
-  EXPECT_EQ(display.told, 1);
   EXPECT_FALSE(waits.take_resize());  // reported once
   ::raise(SIGWINCH);
-  EXPECT_TRUE(waits.take_resize());  // outside a wait it waits for the next present
-  EXPECT_EQ(display.told, 1);
-  waits.tell_resizes(nullptr);
+  pipe_ends file;
+  EXPECT_EQ(waits.wait(with_deadline(wait_request::for_file(file.read, file_direction::read), 20ms))
+                .event,
+            wait_event::timed_out);
+  EXPECT_TRUE(waits.take_resize());  // outside a key wait it waits for the next present
+  EXPECT_FALSE(waits.take_resize());
   restore_signal_handling();
 }
 

@@ -2,6 +2,7 @@
 // the common cases (typing, moving the cursor) at their cheapest. Whether the
 // bytes draw the right picture is checked in a terminal emulator
 // (tests/end_to_end/renderer_in_emulator_test.cpp).
+#include "support/platform/presenter.h"
 #include "support/platform/terminal/renderer.h"
 
 #include <gtest/gtest.h>
@@ -221,7 +222,7 @@ TEST(renderer_true_colour, the_pc_colours_are_their_exact_values) {
 
 TEST(renderer_notice, a_small_terminal_gets_a_centred_notice) {
   renderer painter;
-  const std::string bytes = painter.too_small_notice(60, 20);
+  const std::string bytes = painter.notice(too_small_notice({60, 20}, "terminal"));
   EXPECT_EQ(bytes.find("\x1b[0m"), 0u);
   EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos);
   EXPECT_NE(bytes.find("\x1b[10;13HTarvik needs a terminal of 80 x 25;"), std::string::npos);

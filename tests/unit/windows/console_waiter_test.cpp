@@ -22,8 +22,8 @@ struct pipe_ends {
   }
 };
 
-wait_request for_pipe(std::chrono::milliseconds limit) {
-  wait_request request = wait_request::for_transfer(3, file_direction::read);
+wait_request for_pipe(HANDLE pipe, std::chrono::milliseconds limit) {
+  wait_request request = wait_request::for_transfer(pipe, file_direction::read);
   request.deadline = clock::now() + limit;
   return request;
 }
@@ -33,17 +33,17 @@ TEST(console_waiter, a_pipe_is_ready_when_data_comes_or_its_writer_goes) {
   ASSERT_NE(pipe.read, nullptr);
   console_waiter waits;
   const auto start = clock::now();
-  EXPECT_EQ(waits.wait_on(for_pipe(120ms), pipe.read).event, wait_event::timed_out);
+  EXPECT_EQ(waits.wait(for_pipe(pipe.read, 120ms)).event, wait_event::timed_out);
   EXPECT_GE(clock::now() - start, 120ms);
   DWORD put = 0;
   ASSERT_TRUE(WriteFile(pipe.write, "x", 1, &put, nullptr));
-  EXPECT_EQ(waits.wait_on(for_pipe(5s), pipe.read).event, wait_event::file_ready);
+  EXPECT_EQ(waits.wait(for_pipe(pipe.read, 5s)).event, wait_event::file_ready);
   char byte = 0;
   DWORD got = 0;
   ASSERT_TRUE(ReadFile(pipe.read, &byte, 1, &got, nullptr));
   CloseHandle(pipe.write);
   pipe.write = nullptr;
-  EXPECT_EQ(waits.wait_on(for_pipe(5s), pipe.read).event, wait_event::file_ready);
+  EXPECT_EQ(waits.wait(for_pipe(pipe.read, 5s)).event, wait_event::file_ready);
 }
 
 class held_keys : public typed_keys {
@@ -59,34 +59,26 @@ TEST(console_waiter, the_break_key_ends_a_transfer_and_nothing_else) {
   console_waiter waits;
   held_keys keys;
   waits.watch_keys(&keys);
-  EXPECT_EQ(waits.wait_on(for_pipe(30ms), pipe.read).event, wait_event::timed_out);
+  EXPECT_EQ(waits.wait(for_pipe(pipe.read, 30ms)).event, wait_event::timed_out);
   keys.holds_break = true;
-  EXPECT_EQ(waits.wait_on(for_pipe(5s), pipe.read).event, wait_event::break_typed);
+  EXPECT_EQ(waits.wait(for_pipe(pipe.read, 5s)).event, wait_event::break_typed);
   EXPECT_EQ(waits.wait(wait_request::look_for_break()).event, wait_event::break_typed);
   // A wait for a key alone is no transfer: the key is read as a key.
   EXPECT_EQ(waits.wait(wait_request::for_keys(clock::now() + 30ms)).event, wait_event::timed_out);
   waits.watch_keys(nullptr);
 }
 
-class told_resizes : public resize_listener {
- public:
-  void terminal_resized() override { ++told; }
-  int told = 0;
-};
-
-TEST(console_waiter, a_resize_is_shown_and_reported_once) {
+TEST(console_waiter, a_resize_is_reported_once_by_a_key_wait) {
   console_waiter waits;
-  told_resizes listener;
-  waits.tell_resizes(&listener);
   waits.console_resized();
   EXPECT_EQ(waits.wait(wait_request::for_keys(clock::now() + 5s)).event, wait_event::resized);
-  EXPECT_EQ(listener.told, 1);
   EXPECT_EQ(waits.wait(wait_request::for_keys(clock::now() + 20ms)).event, wait_event::timed_out);
   waits.console_resized();
+  wait_request sleep;
+  sleep.deadline = clock::now() + 20ms;
+  EXPECT_EQ(waits.wait(sleep).event, wait_event::timed_out);  // left for the display
   EXPECT_TRUE(waits.take_resize());
   EXPECT_FALSE(waits.take_resize());
-  EXPECT_EQ(listener.told, 1);
-  waits.tell_resizes(nullptr);
 }
 
 class counted_blinks : public blink_timer {

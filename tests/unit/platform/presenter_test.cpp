@@ -1,0 +1,188 @@
+// The one display policy over a device that records what it was asked to
+// show: plain lines before the first clear, the notice of a window too small
+// and the keys held meanwhile, the last frame shown again after a resize,
+// and the end restored once.
+#include "support/platform/presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarvik {
+namespace {
+
+// A waiter whose resizes the test sets; it never blocks.
+class set_waiter : public waiter {
+ public:
+  int ending_signal() override { return 0; }
+  bool resized = false;
+
+ private:
+  blocked block(const block_plan&) override { return blocked::timed_out; }
+  bool take_host_resize() override {
+    const bool was = resized;
+    resized = false;
+    return was;
+  }
+};
+
+// Each call as a word, the window's size as the test sets it.
+class recording_device : public screen_device {
+ public:
+  std::string_view window_word() const override { return "window"; }
+  // A device that compares (a console) finds out itself whether the window
+  // changed; a terminal told of a resize cannot know.
+  window_look look_at_window(bool told) override { return {size, compares ? moved : told}; }
+  void forget_picture(std::uint8_t, bool) override { calls.push_back("forget"); }
+  void write_plain(plain_lines lines) override {
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) joined += (i > 0 ? "|" : "") + lines[i];
+    calls.push_back("plain " + joined);
+  }
+  void claim(std::uint8_t attribute, bool fits) override {
+    calls.push_back("claim " + std::to_string(attribute) + (fits ? "" : " small"));
+  }
+  void draw(const text_screen& frame) override {
+    calls.push_back("draw " + std::string(1, static_cast<char>(frame.at(1, 1).character)));
+  }
+  void show_notice(std::span<const placed_text> lines) override {
+    calls.push_back("notice " + lines[0].text);
+  }
+  void bell() override { calls.push_back("bell"); }
+  void finish(const text_screen* frame) override {
+    calls.push_back(frame ? "finish frame" : "finish");
+  }
+  void finish_plain(plain_lines) override { calls.push_back("finish plain"); }
+
+  std::optional<window_size> size = window_size{80, 25};
+  bool compares = false;
+  bool moved = false;
+  std::vector<std::string> calls;
+};
+
+// Keys given in order; while keys are held, the events given instead.
+class given_keys : public window_keyboard {
+ public:
+  key read_key() override {
+    const key k = keys.front();
+    keys.pop_front();
+    return k;
+  }
+  bool key_waiting() override { return !keys.empty(); }
+  void discard_typed_ahead() override { keys.clear(); }
+  std::optional<key> wait_with_keys_held(bool block) override {
+    ++held_waits;
+    if (!block || held_events.empty()) return std::nullopt;
+    const key k = held_events.front();
+    held_events.pop_front();
+    if (k.kind == key_kind::resized) on_resize();
+    return k;
+  }
+  std::deque<key> keys, held_events;
+  std::function<void()> on_resize = [] {};
+  int held_waits = 0;
+};
+
+text_screen cleared(char first) {
+  text_screen screen;
+  screen.changes.push_back({screen_change::kind::clear, 0x17});
+  screen.at(1, 1).character = static_cast<std::uint8_t>(first);
+  return screen;
+}
+
+struct shown {
+  set_waiter waits;
+  recording_device device;
+  presenter screen{device, waits};
+};
+
+TEST(presenter, plain_lines_go_below_until_the_first_clear_claims_the_window) {
+  shown s;
+  s.screen.text_written("one");
+  s.screen.line_ended();
+  s.screen.text_written("two");
+  s.screen.present(text_screen{});
+  s.screen.present(text_screen{});  // nothing new: nothing sent
+  s.screen.text_written("dropped by the clear");
+  s.screen.present(cleared('a'));
+  s.screen.text_written("after the claim");
+  s.screen.present(text_screen{});
+  EXPECT_EQ(s.device.calls,
+            (std::vector<std::string>{"plain one|two", "claim 23", "draw a", "draw \x20"}));
+}
+
+TEST(presenter, a_small_window_gets_the_notice_once_and_holds_the_keys_until_a_resize) {
+  shown s;
+  s.device.size = window_size{79, 25};
+  given_keys host;
+  presented_keyboard keys(host, s.screen);
+  s.screen.present(cleared('a'));
+  s.screen.present(cleared('b'));
+  EXPECT_TRUE(s.screen.keys_held());
+  EXPECT_FALSE(keys.key_waiting()) << "a key read while the notice shows";
+
+  host.keys.push_back(key::character('x'));
+  host.held_events.push_back({key_kind::resized});
+  host.on_resize = [&] { s.device.size = window_size{80, 25}; };
+  EXPECT_EQ(keys.read_key(), key::character('x'));
+  EXPECT_FALSE(s.screen.keys_held());
+  EXPECT_EQ(s.device.calls,
+            (std::vector<std::string>{"claim 23 small", "notice Tarvik needs a window of 80 x 25;",
+                                      "forget", "draw b"}));
+}
+
+TEST(presenter, a_resize_shows_the_last_frame_again_only_where_the_window_changed) {
+  shown s;
+  given_keys host;
+  presented_keyboard keys(host, s.screen);
+  s.screen.present(cleared('a'));
+  s.device.calls.clear();
+  // A resize among the keys: shown, then the key read.
+  host.keys = {key{key_kind::resized}, key::character('y')};
+  EXPECT_EQ(keys.read_key(), key::character('y'));
+  // One that a wait left for later is taken before the next frame.
+  s.waits.resized = true;
+  s.screen.present(text_screen{});
+  EXPECT_EQ(s.device.calls, (std::vector<std::string>{"forget", "draw a", "forget", "draw \x20"}));
+  // A window measured again that did not change shows nothing anew.
+  s.device.calls.clear();
+  s.device.compares = true;
+  s.screen.window_resized();
+  EXPECT_TRUE(s.device.calls.empty());
+  s.device.moved = true;
+  s.screen.window_resized();
+  EXPECT_EQ(s.device.calls, (std::vector<std::string>{"forget", "draw \x20"}));
+}
+
+TEST(presenter, the_end_is_restored_once_and_nothing_is_shown_after_it) {
+  shown s;
+  s.screen.present(cleared('a'));
+  s.screen.restore(cleared('b'));
+  s.screen.restore(cleared('c'));
+  s.screen.present(cleared('d'));
+  s.screen.bell();
+  EXPECT_EQ(s.device.calls, (std::vector<std::string>{"claim 23", "draw a", "finish frame"}));
+
+  shown before_clear;
+  before_clear.screen.text_written("x");
+  before_clear.screen.restore(text_screen{});
+  before_clear.screen.restore(text_screen{});
+  EXPECT_EQ(before_clear.device.calls, (std::vector<std::string>{"finish plain"}));
+}
+
+TEST(presenter, the_notice_is_centred_and_cut_to_the_window) {
+  const std::vector<placed_text> notice = too_small_notice({60, 20}, "terminal");
+  ASSERT_EQ(notice.size(), 2u);
+  EXPECT_EQ(notice[0].row, 10);
+  EXPECT_EQ(notice[0].column, 13);
+  EXPECT_EQ(notice[1].text, "this one is 60 x 20.");
+  EXPECT_EQ(too_small_notice({40, 1}, "window").size(), 1u);
+  EXPECT_TRUE(screen_fits(std::nullopt));
+  EXPECT_FALSE(screen_fits(window_size{80, 24}));
+}
+
+}  // namespace
+}  // namespace tarvik
