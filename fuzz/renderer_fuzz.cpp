@@ -23,6 +23,7 @@
 #include "end_to_end/emulator.h"
 #include "fuzz_check.h"
 #include "support/platform/cp437.h"
+#include "support/platform/presenter.h"
 #include "support/platform/terminal/renderer.h"
 
 namespace tarvik::fuzz {
@@ -175,7 +176,7 @@ void run(byte_reader& input) {
   terminal.feed("\x1b[0m\x1b[Hleft by an earlier program\x1b[7m reversed\x1b[3;9r\x1b[5;5H\x1b[4 q");
   text_screen screen;
   renderer painter(capabilities);
-  painter.set_terminal_size(size.columns, size.rows);
+  painter.fit_to(screen_area_in(window_size{size.columns, size.rows}));
   int frames = 0;
   auto render = [&] {
     terminal.feed(painter.frame(screen));

@@ -76,10 +76,13 @@ struct wait_request {
     request.resizes = false;
     return request;
   }
-  // Keys held unread: only a signal, a resize or a hang-up ends the wait.
+  // Keys held unread while the screen cannot be shown: only a signal, a
+  // resize, a hang-up or the break key ends the wait (the bytes are taken to
+  // look for it, and wait as keys typed ahead).
   static wait_request keys_held() {
     wait_request request;
     request.keyboard_hangup = true;
+    request.break_key = true;
     request.resizes = true;
     return request;
   }

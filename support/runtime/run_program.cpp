@@ -97,7 +97,11 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
   }
 
   bool from_outside = ending.kind == end_kind::signal;
-  if (current_error && devices.stdin_is_console && devices.stdout_is_console) {
+  // While a window too small for the screen shows its notice (where the
+  // break keys are the way out), nothing could show the key wait: the end
+  // comes at once.
+  if (current_error && devices.stdin_is_console && devices.stdout_is_console &&
+      screen_out.screen_shown()) {
     if (int signal_number = key_wait()) {
       status = 128 + signal_number;
       from_outside = true;

@@ -12,6 +12,7 @@
 
 #include "end_to_end/emulator.h"
 #include "support/platform/cp437.h"
+#include "support/platform/presenter.h"
 #include "support/platform/terminal/renderer.h"
 
 namespace tarvik {
@@ -218,7 +219,7 @@ TEST(renderer_in_emulator, another_size_shows_the_program_cells_alone) {
       const int shown = std::min(size.rows, screen_rows);
       text_screen screen;
       renderer painter(capabilities);
-      painter.set_terminal_size(size.columns, size.rows);
+      painter.fit_to(screen_area_in(window_size{size.columns, size.rows}));
       random_console console(screen);
       std::mt19937 random(7);
       for (int frame = 0; frame < 150; ++frame) {

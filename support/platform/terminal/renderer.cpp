@@ -189,12 +189,11 @@ std::optional<cell> renderer::erased_cell() const {
   return cell{' ', *attribute_};
 }
 
-void renderer::set_terminal_size(int columns, int rows) {
-  const int shown = rows >= screen_rows ? screen_rows : scroll_rows;
-  const bool whole = columns == screen_columns && rows == shown;
-  const bool exact_width = columns == screen_columns;
-  if (shown == shown_rows_ && whole == whole_window_ && exact_width == exact_width_) return;
-  shown_rows_ = shown;
+void renderer::fit_to(const screen_area& area) {
+  const bool whole = area.whole_window();
+  const bool exact_width = area.window.columns == screen_columns;
+  if (area.rows == shown_rows_ && whole == whole_window_ && exact_width == exact_width_) return;
+  shown_rows_ = area.rows;
   whole_window_ = whole;
   exact_width_ = exact_width;
   invalidate();

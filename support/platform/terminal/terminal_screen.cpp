@@ -19,18 +19,14 @@ terminal_screen::terminal_screen(tty& terminal, terminal_capabilities capabiliti
 
 screen_device::window_look terminal_screen::look_at_window(bool told) {
   window_look look;
-  if (const auto size = terminal_.size()) {
-    look.size = window_size{size->columns, size->rows};
-    // The renderer keeps to the program's cells of a larger terminal.
-    if (size->columns >= screen_columns && size->rows >= screen_rows) {
-      renderer_.set_terminal_size(size->columns, size->rows);
-    }
-  }
+  if (const auto size = terminal_.size()) look.size = window_size{size->columns, size->rows};
   // Told of a resize, the terminal may have reflowed, cropped or kept its
   // picture: it is not known which.
   look.changed = told;
   return look;
 }
+
+void terminal_screen::fit_screen(const screen_area& area) { renderer_.fit_to(area); }
 
 void terminal_screen::forget_picture(std::uint8_t, bool) {
   renderer_.invalidate();
@@ -83,7 +79,9 @@ void terminal_screen::bell() { terminal_.write_all("\a"); }
 
 void terminal_screen::finish(const text_screen* frame) {
   finished_ = true;
-  terminal_.write_all(frame != nullptr ? renderer_.finish(*frame) : renderer::reset_modes());
+  // Where the notice stays, the shell goes on on a row of its own below it.
+  terminal_.write_all(frame != nullptr ? renderer_.finish(*frame)
+                                       : renderer::reset_modes() + "\r\n");
   terminal_.restore_mode();
 }
 
