@@ -9,9 +9,13 @@
 // emulator holds what an earlier program might leave: text, colours, a scroll
 // region, a cursor elsewhere.
 //
+// The terminal is 80 x 25, or of another size: one of 24 rows shows rows 1
+// to 24 alone, and a larger one keeps its own cells beyond the top-left
+// 80 x 25 untouched through every frame.
+//
 // Input: a byte of capabilities (bit 0: no background colour erase, 1: insert
-// character, 2: delete character, 3: 24-bit colour), then operations, each an
-// opcode byte and its arguments.
+// character, 2: delete character, 3: 24-bit colour; bits 4 to 6 the
+// terminal's size), then operations, each an opcode byte and its arguments.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -19,6 +23,7 @@
 #include "end_to_end/emulator.h"
 #include "fuzz_check.h"
 #include "support/platform/cp437.h"
+#include "support/platform/presenter.h"
 #include "support/platform/terminal/renderer.h"
 
 namespace tarvik::fuzz {
@@ -39,8 +44,33 @@ terminal_capabilities capabilities_of(std::uint8_t bits) {
   return {true, (bits & 1) == 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};
 }
 
+struct terminal_size {
+  int columns, rows;
+};
+
+terminal_size size_of(std::uint8_t bits) {
+  static constexpr terminal_size sizes[8] = {{80, 25}, {80, 24}, {100, 30}, {81, 26},
+                                             {80, 27}, {90, 24}, {80, 25}, {80, 25}};
+  return sizes[(bits >> 4) & 7];
+}
+
+constexpr int own_colour = 5;  // the terminal's own cells: '#' in magenta
+
+// The terminal's own cells, beyond the program's top-left 80 x 25.
+void require_own_cells_kept(const emulator& terminal, const std::string& when) {
+  for (int row = 1; row <= terminal.rows(); ++row) {
+    for (int column = row > screen_rows ? 1 : screen_columns + 1; column <= terminal.columns(); ++column) {
+      if (terminal.text(row, column) != "#" || terminal.foreground(row, column) != own_colour) {
+        fail("the terminal's own cell at row " + std::to_string(row) + " column " +
+             std::to_string(column) + " was touched" + when);
+      }
+    }
+  }
+}
+
 void require_cells_shown(const emulator& terminal, const text_screen& screen,
                          const terminal_capabilities& capabilities, const std::string& when) {
+  const int shown_rows = std::min(terminal.rows(), screen_rows);
   auto background_ok = [&](int row, int column, int colour) {
     return capabilities.true_colour ? terminal.background_rgb(row, column) == vga_rgb[colour]
                                     : terminal.background(row, column) == ansi_index(colour);
@@ -49,7 +79,7 @@ void require_cells_shown(const emulator& terminal, const text_screen& screen,
     return capabilities.true_colour ? terminal.foreground_rgb(row, column) == vga_rgb[colour]
                                     : terminal.foreground(row, column) == ansi_index(colour);
   };
-  for (int row = 1; row <= screen_rows; ++row) {
+  for (int row = 1; row <= shown_rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       const cell& wanted = screen.at(row, column);
       const char* wrong = nullptr;
@@ -81,11 +111,12 @@ void require_shown(const emulator& terminal, const text_screen& screen,
                    const terminal_capabilities& capabilities, int frame) {
   const std::string when = " after frame " + std::to_string(frame);
   require_cells_shown(terminal, screen, capabilities, when);
+  require_own_cells_kept(terminal, when);
   if (terminal.cursor_visible() != (screen.cursor != cursor_shape::hidden)) {
     fail("cursor visibility" + when);
   }
   if (screen.cursor == cursor_shape::hidden) return;
-  if (terminal.cursor_row() != screen.cursor_row ||
+  if (terminal.cursor_row() != std::min(screen.cursor_row, terminal.rows()) ||
       terminal.cursor_column() != std::min(screen.cursor_column, screen_columns)) {
     fail("cursor at " + std::to_string(terminal.cursor_row()) + "," +
          std::to_string(terminal.cursor_column()) + " instead of " +
@@ -131,11 +162,21 @@ void shift_tail(text_screen& screen, byte_reader& input) {
 }
 
 void run(byte_reader& input) {
-  const terminal_capabilities capabilities = capabilities_of(input.byte());
-  emulator terminal;
-  terminal.feed("left by an earlier program\x1b[7m reversed\x1b[3;9r\x1b[5;5H\x1b[4 q");
+  const std::uint8_t setup = input.byte();
+  const terminal_capabilities capabilities = capabilities_of(setup);
+  const terminal_size size = size_of(setup);
+  emulator terminal(size.rows, size.columns);
+  terminal.feed("\x1b[35m");
+  for (int row = 1; row <= size.rows; ++row) {
+    const int from = row > screen_rows ? 1 : screen_columns + 1;
+    if (from > size.columns) continue;
+    terminal.feed("\x1b[" + std::to_string(row) + ";" + std::to_string(from) + "H" +
+                  std::string(static_cast<std::size_t>(size.columns - from + 1), '#'));
+  }
+  terminal.feed("\x1b[0m\x1b[Hleft by an earlier program\x1b[7m reversed\x1b[3;9r\x1b[5;5H\x1b[4 q");
   text_screen screen;
   renderer painter(capabilities);
+  painter.fit_to(screen_area_in(window_size{size.columns, size.rows}));
   int frames = 0;
   auto render = [&] {
     terminal.feed(painter.frame(screen));
@@ -205,8 +246,9 @@ void run(byte_reader& input) {
   scroll_window(screen, 0x07);
   terminal.feed(painter.finish(screen));
   require_cells_shown(terminal, screen, capabilities, " after the last frame");
+  require_own_cells_kept(terminal, " after the last frame");
   if (!terminal.cursor_visible()) fail("the cursor stays hidden after the last frame");
-  if (terminal.cursor_row() != screen.cursor_row ||
+  if (terminal.cursor_row() != std::min(screen.cursor_row, terminal.rows()) ||
       terminal.cursor_column() != std::min(screen.cursor_column, screen_columns)) {
     fail("the cursor is not where the screen has it after the last frame");
   }

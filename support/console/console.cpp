@@ -9,6 +9,7 @@
 #include "support/platform/clock.h"
 #include "support/platform/keyboard.h"
 #include "support/platform/text_screen.h"
+#include "support/platform/waiter.h"
 
 namespace tarvik {
 namespace {
@@ -94,10 +95,15 @@ keyboard& the_keyboard() { return present_or_thrown(the_devices().keys, "no keyb
 clock_source& the_clock() { return present_or_thrown(the_devices().clock, "no clock in use"); }
 waiter& the_waiter() { return present_or_thrown(the_devices().waits, "no waiter in use"); }
 
+bool take_break_signal(int signal_number) {
+  run_devices& devices = the_devices();
+  if (signal_number != SIGINT || !devices.stdin_is_console || !the_keyboard().delivers_lines()) return false;
+  if (devices.waits != nullptr) devices.waits->forget_break_signal();
+  return true;
+}
+
 void end_on_signal(int signal_number) {
-  if (signal_number == SIGINT && the_devices().stdin_is_console && the_keyboard().delivers_lines()) {
-    break_end();
-  }
+  if (take_break_signal(signal_number)) break_end();
   signal_end(signal_number);
 }
 

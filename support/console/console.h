@@ -68,6 +68,9 @@ waiter& the_waiter();
 // where Ctrl-C arrives as that signal; anywhere else it comes from outside
 // and ends the program as the other signals do.
 [[noreturn]] void end_on_signal(int signal_number);
+// Whether the signal is that break key. Taking it as the key forgets it, so
+// that it no longer ends the waits after it.
+bool take_break_signal(int signal_number);
 
 // --- Operations the programs call ---------------------------------------
 void clear_screen();

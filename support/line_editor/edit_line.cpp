@@ -167,7 +167,7 @@ struct held_key {
 };
 
 // The key held back by a pending run, or the next one from the keyboard.
-// Either can be the end of the input or a signal.
+// Either can be the end of the input or a signal (left to the caller).
 key next_key(held_key& lookahead) {
   key k;
   if (lookahead.held) {
@@ -177,7 +177,6 @@ key next_key(held_key& lookahead) {
     present_screen();
     k = the_keyboard().read_key();
   }
-  if (k.kind == key_kind::signal) signal_end(k.code);
   if (k.kind == key_kind::end_of_input) raise_error(run_time_error::input_past_end_of_file);
   return k;
 }
@@ -231,6 +230,11 @@ std::string edit_line() {
     echo.move_to(state.edit_position);
     const key k = next_key(lookahead);
     set_cursor_shape(cursor_shape::hidden);
+    if (k.kind == key_kind::signal) {
+      // An end from outside leaves the output behind the typed text.
+      echo.move_to(state.line_buffer.size());
+      signal_end(k.code);
+    }
     const key_row& row = row_for(k);
     bool accepted = true;
     if (row.does != action::type) typist.other_key();

@@ -6,6 +6,43 @@
 #include "support/platform/standard_streams.h"
 
 namespace tarvik {
+namespace {
+
+constexpr char escape = '\x1b';
+
+// What a terminal in its line mode sends for the keys that mode cannot edit
+// with (arrows, Home, function keys, Alt with a key, Esc itself) is no text:
+// ESC [ ... final byte (the Linux console's ESC [ [ letter too), ESC O and
+// one byte, ESC and one byte, or a lone ESC at the end.
+std::string without_escape_sequences(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] != escape) {
+      text += bytes[i];
+      continue;
+    }
+    if (i + 1 >= bytes.size()) break;
+    const char opener = bytes[++i];
+    if (opener == 'O') {
+      ++i;  // and its one byte
+      continue;
+    }
+    if (opener != '[') continue;
+    if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+      i += 2;  // ESC [ [ and its letter
+      continue;
+    }
+    // Parameters and intermediates (0x20 to 0x3F), up to the final byte.
+    while (i + 1 < bytes.size()) {
+      const auto byte = static_cast<unsigned char>(bytes[++i]);
+      if (byte < 0x20 || byte > 0x3F) break;
+    }
+  }
+  return text;
+}
+
+}  // namespace
 
 bool line_input::fill() {
   if (ended_) return false;
@@ -41,7 +78,7 @@ std::optional<std::string> line_input::read_line() {
   bool cut = false;
   bool started = false;
   auto finished = [&] {
-    std::string line = typed_utf8_to_cp437(bytes);
+    std::string line = typed_utf8_to_cp437(from_.from_terminal ? without_escape_sequences(bytes) : bytes);
     if (line.size() > kept) {
       line.resize(kept);
       cut = true;

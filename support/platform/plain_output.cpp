@@ -11,10 +11,11 @@ namespace {
 constexpr std::size_t most_pending_bytes = 64 * 1024;
 }  // namespace
 
-// ASCII goes out as itself, every other code as its glyph in UTF-8, as a
-// terminal shows it.
+// Printable ASCII goes out as itself, every other code as its glyph in
+// UTF-8, as a terminal shows it: control codes too (a reply's ESC, BEL or
+// DEL), so that `cat log` can never recolour a terminal.
 void plain_output::text_written(std::string_view text) {
-  pending_.append(cp437_to_utf8(text));
+  pending_.append(cp437_to_utf8(text, true));
   if (pending_.size() >= most_pending_bytes) flush();
 }
 

@@ -8,26 +8,43 @@ bool screen_fits(const std::optional<window_size>& size) {
   return !size || (size->columns >= least_window.columns && size->rows >= least_window.rows);
 }
 
+screen_area screen_area_in(const std::optional<window_size>& size) {
+  screen_area area;
+  if (!size) return area;
+  area.rows = size->rows < screen_rows ? scroll_rows : screen_rows;
+  area.window = *size;
+  return area;
+}
+
 std::vector<placed_text> too_small_notice(window_size size, std::string_view window_word) {
   const std::string lines[] = {
       "Tarvik needs a " + std::string(window_word) + " of " + std::to_string(least_window.columns) +
           " x " + std::to_string(least_window.rows) + ";",
       "this one is " + std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".",
+      "Make it larger, or press Ctrl-C to leave.",
   };
   std::vector<placed_text> notice;
   const int first_row = std::max(1, size.rows / 2);
+  const auto width = static_cast<std::size_t>(std::max(size.columns, 1));
   for (const std::string& line : lines) {
     const int row = first_row + static_cast<int>(notice.size());
     if (row > std::max(size.rows, 1)) break;
-    const int width = static_cast<int>(line.size());
-    notice.push_back({row, std::max(1, (size.columns - width) / 2 + 1), line});
+    // A line the window cannot hold is cut: wrapped, it would write over the next.
+    const std::string shown = line.substr(0, width);
+    const int room = std::max(1, (size.columns - static_cast<int>(shown.size())) / 2 + 1);
+    notice.push_back({row, room, shown});
   }
   return notice;
 }
 
 presenter::presenter(screen_device& device, waiter& waits) : device_(device), waits_(waits) {
   size_ = device_.look_at_window(false).size;
+  fit();
+}
+
+void presenter::fit() {
   fits_ = screen_fits(size_);
+  if (fits_) device_.fit_screen(screen_area_in(size_));
 }
 
 void presenter::text_written(std::string_view text) {
@@ -41,7 +58,7 @@ void presenter::line_ended() {
 bool presenter::measure(bool told) {
   const screen_device::window_look look = device_.look_at_window(told);
   size_ = look.size;
-  fits_ = screen_fits(size_);
+  fit();
   if (!look.changed) return false;
   // Whatever the window did with its picture (reflowed, cropped, kept), it
   // is no longer known.

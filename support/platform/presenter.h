@@ -18,12 +18,18 @@
 
 namespace tarvik {
 
-// The smallest window the screen is shown in.
-inline constexpr window_size least_window{screen_columns, screen_rows};
+// The smallest window the screen is shown in: 80 x 24 is enough (the
+// default of most terminal windows and of a detached GNU screen), as row 25
+// is only ever blank or the key labels; there it is left out.
+inline constexpr window_size least_window{screen_columns, scroll_rows};
 // Whether the screen fits `size` (a window that cannot tell its size is
 // taken to fit).
 bool screen_fits(const std::optional<window_size>& size);
-// The notice in a window too small for the screen, centred in it.
+// Where the screen goes in a window that it fits: rows 1 to 25, or 1 to 24
+// in a window of 24 rows; the top-left cells of a larger one.
+screen_area screen_area_in(const std::optional<window_size>& size);
+// The notice in a window too small for the screen, centred in it and cut to
+// it: what is needed, and how to go on (a larger window, or Ctrl-C to leave).
 std::vector<placed_text> too_small_notice(window_size size, std::string_view window_word);
 
 class presenter : public display {
@@ -38,8 +44,12 @@ class presenter : public display {
   void bell() override;
   void restore(const text_screen& screen) override;
 
-  // The notice shows instead of the screen: keys wait unread.
+  // The notice shows instead of the screen: keys wait unread, the break
+  // keys aside, which end the program at once.
   bool keys_held() const { return claimed_ && !fits_ && !restored_; }
+  // Nothing of the screen shows while the notice does: a key wait would ask
+  // for a key that nobody is told of.
+  bool screen_shown() const override { return !keys_held(); }
   // A resize came (or the window should be measured again): the last frame
   // is shown anew where the window changed.
   void window_resized();
@@ -49,6 +59,9 @@ class presenter : public display {
  private:
   bool claim(const text_screen& screen);
   bool any_plain() const;
+  // Whether the screen fits the window as last measured; where it does, the
+  // device is told where it goes.
+  void fit();
   // The window measured again; true when its picture is no longer known.
   bool measure(bool told);
   void remember(const text_screen& screen);

@@ -24,6 +24,7 @@ class recorded_session_display : public display {
     screen_.present(screen);
   }
   void bell() override { screen_.bell(); }
+  bool screen_shown() const override { return screen_.screen_shown(); }
   void restore(const text_screen& screen) override {
     transcript_.restore(screen);
     screen_.restore(screen);

@@ -18,6 +18,19 @@ namespace tarvik {
 struct window_size {
   int columns = 0;
   int rows = 0;
+  friend bool operator==(const window_size&, const window_size&) = default;
+};
+
+// The part of a window that shows the screen, as the presenter decides it:
+// the top-left 80 columns of `rows` rows, 25 or (in a window of 24 rows) 24,
+// with row 25 left out. The rest of a larger window stays its own: what the
+// shell showed there is never cleared or scrolled.
+struct screen_area {
+  int rows = screen_rows;
+  window_size window{screen_columns, screen_rows};
+  // The window is the area and no more: one erase of it clears the screen.
+  bool whole_window() const { return window.columns == screen_columns && window.rows == rows; }
+  friend bool operator==(const screen_area&, const screen_area&) = default;
 };
 
 // A line of ASCII text at its place in the window, counted from 1.
@@ -45,6 +58,10 @@ class screen_device {
     bool changed = false;
   };
   virtual window_look look_at_window(bool told) = 0;
+  // Where the screen goes in the window from now on (told whenever the
+  // window is measured and the screen fits it): only those cells are drawn,
+  // blanked and scrolled.
+  virtual void fit_screen(const screen_area& area) = 0;
   // What the window shows is unknown: the next frame paints every cell;
   // where the screen fits, the window is blanked in `blank` first.
   virtual void forget_picture(std::uint8_t blank, bool fits) = 0;

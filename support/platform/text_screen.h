@@ -58,6 +58,9 @@ class display {
   virtual void present(const text_screen&) {}
 
   virtual void bell() {}
+  // Whether what is presented can be seen: false while a window too small
+  // for the screen shows a notice in its place.
+  virtual bool screen_shown() const { return true; }
   // The program ends: last screen stays, cursor shown, modes and colours reset.
   virtual void restore(const text_screen&) {}
 };

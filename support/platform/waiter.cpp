@@ -26,7 +26,9 @@ wait_outcome waiter::wait(const wait_request& request) {
       return {wait_event::break_typed};
     const bool terminal_gone = keys_ != nullptr && keys_->gone();
     // The read tells that the terminal went away.
-    if (request.keyboard_input && terminal_gone) return {wait_event::input_ready};
+    if ((request.keyboard_input || request.keyboard_hangup) && terminal_gone) {
+      return {wait_event::input_ready};
+    }
 
     block_plan plan;
     const bool for_break = request.break_key && keys_ != nullptr;
@@ -42,9 +44,10 @@ wait_outcome waiter::wait(const wait_request& request) {
     plan.deadline = request.deadline;
     switch (block(plan)) {
       case blocked::keys:
-        if (request.keyboard_input || request.keyboard_hangup) return {wait_event::input_ready};
-        // Watching for the break alone: the bytes are taken, to wait as keys
-        // typed ahead, and the top of the loop looks among them.
+        if (request.keyboard_input || !for_break) return {wait_event::input_ready};
+        // Watching for the break: the bytes are taken, to wait as keys typed
+        // ahead, and the top of the loop looks among them (and sees a
+        // terminal that went away).
         keys_->take_typed();
         continue;
       case blocked::file:

@@ -76,10 +76,13 @@ struct wait_request {
     request.resizes = false;
     return request;
   }
-  // Keys held unread: only a signal, a resize or a hang-up ends the wait.
+  // Keys held unread while the screen cannot be shown: only a signal, a
+  // resize, a hang-up or the break key ends the wait (the bytes are taken to
+  // look for it, and wait as keys typed ahead).
   static wait_request keys_held() {
     wait_request request;
     request.keyboard_hangup = true;
+    request.break_key = true;
     request.resizes = true;
     return request;
   }
@@ -157,6 +160,10 @@ class waiter {
 
   // Without waiting: the signal that ends the program once one arrived, else 0.
   virtual int ending_signal() = 0;
+  // SIGINT was taken as the break key (Ctrl-C at a terminal in its line
+  // mode): it no longer ends the waits, so that the key wait after the
+  // break waits for its line.
+  virtual void forget_break_signal() {}
   // Without waiting: whether the window was resized since a wait or this
   // call last reported it (the display asks before it draws).
   bool take_resize() { return take_host_resize(); }

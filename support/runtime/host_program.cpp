@@ -115,7 +115,7 @@ int run_on_host(std::string_view module_name, void (*body)()) {
     screen_out = terminal_presenter.get();
     if (terminal_keys) {
       terminal_keys_in = std::make_unique<terminal_keyboard>(*terminal, waits);
-      terminal_keys_in->negotiate_protocol();
+      terminal_keys_in->ask_for_protocol();
       keys = std::make_unique<presented_keyboard>(*terminal_keys_in, *terminal_presenter);
     }
     if (screen_on_keyboard) {

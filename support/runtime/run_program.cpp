@@ -33,7 +33,8 @@ int key_wait() {
   the_clock().pause_milliseconds(key_wait_pause_milliseconds);
   keys.discard_typed_ahead();
   key k = keys.read_key();
-  int signal_number = k.kind == key_kind::signal ? k.code : 0;
+  // Ctrl-C at a terminal in its line mode is a key here like any other.
+  int signal_number = k.kind == key_kind::signal && !take_break_signal(k.code) ? k.code : 0;
   keys.discard_typed_ahead();
   end_line();
   return signal_number;
@@ -95,8 +96,25 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
     }
   }
 
-  if (current_error && devices.stdin_is_console && devices.stdout_is_console) {
-    if (int signal_number = key_wait()) status = 128 + signal_number;
+  bool from_outside = ending.kind == end_kind::signal;
+  // While a window too small for the screen shows its notice (where the
+  // break keys are the way out), nothing could show the key wait: the end
+  // comes at once.
+  if (current_error && devices.stdin_is_console && devices.stdout_is_console &&
+      screen_out.screen_shown()) {
+    if (int signal_number = key_wait()) {
+      status = 128 + signal_number;
+      from_outside = true;
+    }
+  }
+  // An end from outside in the middle of a line leaves the shell on a row
+  // of its own. A transcript gets no line end that nobody asked for.
+  if (from_outside && the_console().screen.cursor_column != 1) {
+    if (devices.stdout_is_console) {
+      end_line();
+    } else {
+      end_echoed_line();
+    }
   }
   // The display shows the last screen itself as it puts the terminal back.
   screen_out.restore(the_console().screen);

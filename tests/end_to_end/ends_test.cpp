@@ -209,11 +209,17 @@ TEST(program_end, a_signal_at_a_prompt_ends_at_once_with_128_plus_its_number) {
     g.session.enter("var");
     g.session.type("half typed");
     ASSERT_TRUE(g.session.wait_for_cursor(5, 13)) << g.dump();
+    g.session.press(VTERM_KEY_LEFT);  // the end is behind the text, wherever the cursor
+    ASSERT_TRUE(g.session.wait_for_cursor(5, 12)) << g.dump();
     g.session.send_signal(c.number);
 
     expect_ended_with(g, 128 + c.number);
     EXPECT_FALSE(shows_anywhere(g.screen(), hit_any_key)) << "no key wait after a signal";
     EXPECT_EQ(g.file_lines(), earlier_lines);
+    // The shell goes on at the start of a row of its own.
+    EXPECT_EQ(g.screen().cursor_row(), 6);
+    EXPECT_EQ(g.screen().cursor_column(), 1);
+    EXPECT_EQ(g.screen().row_text(5).substr(0, 12), "? half typed");
   }
 }
 
@@ -240,6 +246,8 @@ TEST(program_end, sigterm_ends_the_key_wait) {
     }
     g.session.send_signal(SIGTERM);
     expect_ended_with(g, 128 + SIGTERM);
+    EXPECT_EQ(g.screen().cursor_row(), 6);
+    EXPECT_EQ(g.screen().cursor_column(), 1);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "end_to_end/harness.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -95,13 +96,36 @@ terminal_session::~terminal_session() {
   if (slave_ >= 0) ::close(slave_);
 }
 
+void terminal_session::answer(std::string bytes) {
+  if (!answer_delay_ || bytes.empty()) return;
+  if (*answer_delay_ == 0ms) {
+    write_all(master_, bytes);
+    return;
+  }
+  delayed_answers_.emplace_back(steady::now() + *answer_delay_, std::move(bytes));
+}
+
+void terminal_session::send_due_answers() {
+  const auto now = steady::now();
+  while (!delayed_answers_.empty() && delayed_answers_.front().first <= now) {
+    write_all(master_, delayed_answers_.front().second);
+    delayed_answers_.erase(delayed_answers_.begin());
+  }
+}
+
 bool terminal_session::pump(std::chrono::milliseconds wait) {
   if (master_ < 0) {
     ::poll(nullptr, 0, static_cast<int>(wait.count()));
     return false;
   }
+  send_due_answers();
+  if (!delayed_answers_.empty()) {
+    const auto due = std::chrono::ceil<std::chrono::milliseconds>(delayed_answers_.front().first - steady::now());
+    wait = std::clamp(due, 0ms, wait);
+  }
   pollfd fd{master_, POLLIN, 0};
   const int ready = ::poll(&fd, 1, static_cast<int>(wait.count()));
+  send_due_answers();
   if (ready <= 0 || !(fd.revents & POLLIN)) return false;
   char bytes[4096];
   const ssize_t count = ::read(master_, bytes, sizeof bytes);
@@ -117,11 +141,9 @@ bool terminal_session::pump(std::chrono::milliseconds wait) {
     for (std::size_t at = output_.find(query); at != std::string::npos; at = output_.find(query, at + 1)) {
       ++queries;
     }
-    for (; kitty_queries_answered_ < queries; ++kitty_queries_answered_) write_all(master_, "\x1b[?0u");
+    for (; kitty_queries_answered_ < queries; ++kitty_queries_answered_) answer("\x1b[?0u");
   }
-  if (const std::string replies = screen_.take_replies(); !replies.empty()) {
-    write_all(master_, replies);
-  }
+  answer(screen_.take_replies());
   last_activity_ = steady::now();
   return true;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <sys/types.h>
 #include <termios.h>
+#include <utility>
+#include <vector>
 
 #include "end_to_end/emulator.h"
 #include "fakes/temp_folder.h"
@@ -66,6 +68,12 @@ class terminal_session {
   // From now on the terminal answers the kitty keyboard protocol's query
   // (CSI ? u) with "CSI ? 0 u", before its device attributes, as kitty does.
   void act_as_kitty_terminal() { kitty_ = true; }
+  // How the terminal answers the program's queries: at once (the default),
+  // `delay` after each query (a slow link), or never (nullopt: an expect
+  // script, an editor's terminal window).
+  void answer_queries_after(std::optional<std::chrono::milliseconds> delay) { answer_delay_ = delay; }
+  // Answers made and not yet sent to the program.
+  std::size_t answers_held() const { return delayed_answers_.size(); }
   // Bytes written to the terminal by someone else (a shell's message).
   void others_write(std::string_view bytes) { screen_.feed(bytes); }
   // What was typed and is still unread in the terminal, taken out of it.
@@ -90,6 +98,9 @@ class terminal_session {
  private:
   // Reads what the program wrote, waiting up to `wait`; true if anything came.
   bool pump(std::chrono::milliseconds wait);
+  // Answers to the program's queries, sent as the terminal is set to answer.
+  void answer(std::string bytes);
+  void send_due_answers();
 
   emulator screen_;
   int master_ = -1;
@@ -100,6 +111,8 @@ class terminal_session {
   std::string output_;
   bool kitty_ = false;
   std::size_t kitty_queries_answered_ = 0;
+  std::optional<std::chrono::milliseconds> answer_delay_ = std::chrono::milliseconds(0);
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> delayed_answers_;
   std::chrono::steady_clock::time_point last_activity_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "end_to_end/emulator.h"
 #include "support/platform/cp437.h"
+#include "support/platform/presenter.h"
 #include "support/platform/terminal/renderer.h"
 
 namespace tarvik {
@@ -52,8 +53,8 @@ std::string describe(const terminal_capabilities& c) {
 // Every cell as the emulator shows it; the first difference is reported
 // with its place.
 void expect_cells_shown(const emulator& terminal, const text_screen& screen,
-                        const terminal_capabilities& capabilities) {
-  for (int row = 1; row <= screen_rows; ++row) {
+                        const terminal_capabilities& capabilities, int rows = screen_rows) {
+  for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       const cell& wanted = screen.at(row, column);
       const std::string where = "row " + std::to_string(row) + " column " + std::to_string(column);
@@ -82,8 +83,8 @@ void expect_cells_shown(const emulator& terminal, const text_screen& screen,
 
 // Every cell and the cursor.
 void expect_shown(const emulator& terminal, const text_screen& screen,
-                  const terminal_capabilities& capabilities = {}) {
-  expect_cells_shown(terminal, screen, capabilities);
+                  const terminal_capabilities& capabilities = {}, int rows = screen_rows) {
+  expect_cells_shown(terminal, screen, capabilities, rows);
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_EQ(terminal.cursor_visible(), screen.cursor != cursor_shape::hidden);
   if (screen.cursor == cursor_shape::hidden) return;
@@ -192,6 +193,50 @@ TEST(renderer_in_emulator, random_frames_reproduce_the_screen) {
     expect_cells_shown(terminal, screen, capabilities);
     EXPECT_TRUE(terminal.cursor_visible());
     EXPECT_FALSE(terminal.used_alternate_screen());
+  }
+}
+
+// A terminal of another size than 80 x 25: one of 24 rows shows rows 1 to
+// 24 and never row 25; a larger one keeps its own cells beyond the top-left
+// 80 x 25 through every clear and scroll.
+TEST(renderer_in_emulator, another_size_shows_the_program_cells_alone) {
+  struct size_case {
+    int columns, rows;
+  };
+  const size_case sizes[] = {{80, 24}, {100, 30}, {80, 30}, {81, 25}, {100, 24}};
+  const terminal_capabilities sets[] = {{}, {true, false, true, true, false}, {true, true, true, true, true}};
+  for (const size_case& size : sizes) {
+    for (const terminal_capabilities& capabilities : sets) {
+      SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows) + ", " +
+                   describe(capabilities));
+      emulator terminal(size.rows, size.columns);
+      // The terminal's own cells: every one a '#' in magenta.
+      terminal.feed("\x1b[35m");
+      for (int row = 1; row <= size.rows; ++row) {
+        terminal.feed("\x1b[" + std::to_string(row) + "H" + std::string(static_cast<std::size_t>(size.columns), '#'));
+      }
+      terminal.feed("\x1b[0m");
+      const int shown = std::min(size.rows, screen_rows);
+      text_screen screen;
+      renderer painter(capabilities);
+      painter.fit_to(screen_area_in(window_size{size.columns, size.rows}));
+      random_console console(screen);
+      std::mt19937 random(7);
+      for (int frame = 0; frame < 150; ++frame) {
+        for (int n = std::uniform_int_distribution(0, 6)(random); n > 0; --n) console.change(random);
+        terminal.feed(painter.frame(screen));
+        screen.changes.clear();
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        expect_shown(terminal, screen, capabilities, shown);
+        if (::testing::Test::HasFatalFailure()) return;
+        for (int row = 1; row <= size.rows; ++row) {
+          for (int column = row > screen_rows ? 1 : screen_columns + 1; column <= size.columns; ++column) {
+            ASSERT_EQ(terminal.text(row, column), "#") << "row " << row << " column " << column;
+            ASSERT_EQ(terminal.foreground(row, column), 5) << "row " << row << " column " << column;
+          }
+        }
+      }
+    }
   }
 }
 

@@ -77,8 +77,9 @@ TEST_F(probe, keys_pass_the_line_discipline_untouched) {
 
 TEST_F(probe, a_resize_repaints_and_a_small_terminal_gets_a_notice) {
   session.resize(20, 60);
-  EXPECT_TRUE(session.wait_for_text(10, "Tarvik needs a terminal of 80 x 25;")) << session.output();
+  EXPECT_TRUE(session.wait_for_text(10, "Tarvik needs a terminal of 80 x 24;")) << session.output();
   EXPECT_TRUE(session.wait_for_text(11, "this one is 60 x 20."));
+  EXPECT_TRUE(session.wait_for_text(12, "Make it larger, or press Ctrl-C to leave."));
 
   session.resize(25, 80);
   EXPECT_TRUE(session.wait_for_text(1, "probe ready"));

@@ -208,7 +208,8 @@ TEST(terminal_wiring, a_recorded_session) {
   const std::string log = folder.read("session.log");
   EXPECT_EQ(log.find('\x1b'), std::string::npos) << log;
   EXPECT_NE(log.find("File name?OUT.BAS\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("prnt\n? aXbc\x1a\x13\n"), std::string::npos) << log;
+  // Ctrl-Z and Ctrl-S as their glyphs: the transcript holds no control byte.
+  EXPECT_NE(log.find("prnt\n? aXbc→‼\n"), std::string::npos) << log;
   EXPECT_NE(log.find("File not found in module tarvgen"), std::string::npos) << log;
 }
 
@@ -268,10 +269,11 @@ struct too_small_case {
   int rows, columns;
 };
 
-// Keys typed while the notice shows are not acted on blindly: they wait in
-// the terminal, and are read once it is 80 x 25 again and the screen is back.
+// Keys typed while the notice shows are not acted on blindly: they wait
+// (looked at only for the break keys, the way out), and are acted on once
+// the terminal is large enough again and the screen is back.
 TEST(terminal_wiring, keys_wait_while_the_terminal_is_too_small) {
-  const too_small_case cases[] = {{"one row short", 24, 80}, {"one column short", 25, 79}};
+  const too_small_case cases[] = {{"one row short", 23, 80}, {"one column short", 24, 79}};
   for (const too_small_case& c : cases) {
     SCOPED_TRACE(c.name);
     generator g;
@@ -280,15 +282,15 @@ TEST(terminal_wiring, keys_wait_while_the_terminal_is_too_small) {
     ASSERT_TRUE(g.session.wait_until([](const emulator& screen) {
       for (int row = 1; row <= screen.rows(); ++row) {
         const std::string text = screen.row_text(row);
-        if (text.find("needs a terminal of 80 x 25") != std::string::npos) return true;
+        if (text.find("needs a terminal of 80 x 24") != std::string::npos) return true;
       }
       return false;
     }));
     const std::string typed = "var\rx = 5\r";
     g.session.send_bytes(typed);
     ASSERT_TRUE(g.session.settle(300ms));
-    EXPECT_EQ(g.session.unread_input_bytes(), typed.size()) << "keys read while the notice shows";
     EXPECT_NE(g.session.screen().row_text(1).rfind("cls", 0), 0u) << "drawn while too small";
+    EXPECT_EQ(file_tail(g.folder), "cls\r\n") << "keys acted on while the notice shows";
 
     g.session.resize(25, 80);
     ASSERT_TRUE(g.session.wait_for_cursor(4, 1)) << g.session.screen().row_text(3);
@@ -314,10 +316,11 @@ TEST(terminal_wiring, a_hang_up_while_the_terminal_is_too_small_ends_the_input) 
   ASSERT_TRUE(session.wait_for_text(4, "File name? ")) << session.output();
   session.enter("OUT.BAS");
   ASSERT_TRUE(session.wait_for_cursor(1, 1));
-  session.resize(24, 80);
+  session.resize(23, 80);
   ASSERT_TRUE(session.wait_until([](const emulator& screen) {
     for (int row = 1; row <= screen.rows(); ++row) {
-      if (screen.row_text(row).find("needs a terminal of 80 x 25") != std::string::npos) return true;
+      if (screen.row_text(row).find("needs a terminal of 80 x 24") != std::string::npos)
+        return true;
     }
     return false;
   }));

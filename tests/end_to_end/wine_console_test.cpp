@@ -81,5 +81,61 @@ TEST(wine_console, the_librarian_records_a_library) {
   EXPECT_EQ(read_file_bytes(folder.path() / "LIB.TVK").value_or(""), expected);
 }
 
+bool shows_anywhere(const emulator& screen, std::string_view text) {
+  for (int row = 1; row <= screen.rows(); ++row) {
+    if (screen.row_text(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// A console window of 80 x 24 is enough: rows 1 to 24 show, no notice.
+TEST(wine_console, eighty_by_twenty_four_is_enough) {
+  temp_folder folder;
+  terminal_session session(TARVGEN_WINE_PATH, folder.path(), 24, 80);
+  ASSERT_TRUE(session.wait_for_text(4, "File name?", 30s)) << session.output();
+  session.type("OUT.BAS");
+  session.press(VTERM_KEY_ENTER);
+  ASSERT_TRUE(session.wait_until([](const emulator& s) {
+    return s.cursor_row() == 1 && s.cursor_column() == 1;
+  })) << session.output();
+  for (int n = 0; n < 13; ++n) {
+    session.type("var");
+    session.press(VTERM_KEY_ENTER);
+    session.type("x = " + std::to_string(n));
+    session.press(VTERM_KEY_ENTER);
+  }
+  ASSERT_TRUE(session.wait_for_text(23, "? x = 12", 30s)) << trimmed(session.screen(), 23);
+  EXPECT_FALSE(shows_anywhere(session.screen(), "needs a window"));
+  EXPECT_EQ(session.screen().background(24, 80), palette::blue);
+  session.type("system");
+  session.press(VTERM_KEY_ENTER);
+  auto end = session.wait_exit(30s);
+  ASSERT_TRUE(end) << session.output();
+  EXPECT_EQ(end->status, 0);
+}
+
+// Below 80 x 24 the console window gets the notice, which says how to go
+// on. (Wine's console in a terminal hands on no Ctrl-C, at a prompt either:
+// the way out is the presenter's, tested with its unit tests.) A terminal
+// that goes away ends the program while the keys are held.
+TEST(wine_console, below_eighty_by_twenty_four_the_notice_says_how_to_go_on) {
+  temp_folder folder;
+  terminal_session session(TARVGEN_WINE_PATH, folder.path(), 20, 60);
+  ASSERT_TRUE(session.wait_until(
+      [](const emulator& s) {
+        return shows_anywhere(s, "Make it larger, or press Ctrl-C to leave.");
+      },
+      30s))
+      << session.output();
+  EXPECT_TRUE(session.wait_for_text(10, "Tarvik needs a window of 80 x 24;"));
+  EXPECT_TRUE(session.wait_for_text(11, "this one is 60 x 20."));
+  session.type("OUT.BAS");
+  session.press(VTERM_KEY_ENTER);
+  session.settle(500ms, 5s);
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "a key acted on behind the notice";
+  session.hang_up();
+  EXPECT_TRUE(session.wait_exit(30s)) << "still running with its terminal gone";
+}
+
 }  // namespace
 }  // namespace tarvik::testing

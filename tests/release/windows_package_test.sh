@@ -82,7 +82,7 @@ for page in tarvgen tarvshelf; do
     [[ $whole != *"$unwanted"* ]] || fail "$page.txt holds the Linux text \"$unwanted\""
   done
   if grep -q -E '^ *[$] ' <<<"$text"; then fail "$page.txt shows a Linux shell prompt"; fi
-  for want in "CON, NUL" "window of 80 x 25" "The console window was closed" "VERYLONG.NAM" "C:\\>cd"; do
+  for want in "CON, NUL" "window of 80 x 24" "The console window was closed" "VERYLONG.NAM" "C:\\>cd"; do
     [[ $whole == *"$want"* ]] || fail "$page.txt lacks \"$want\""
   done
   while IFS= read -r message; do

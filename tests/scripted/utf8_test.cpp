@@ -23,7 +23,9 @@ TEST(utf8_scripts, replies_are_decoded_to_cp437_and_other_bytes_kept) {
   const reply_case cases[] = {
       {"umlaut and sharp s", "Grüße", "Gr\x81\xE1" "e", "Grüße"},
       {"box drawing and Greek", "┌─┐ αß", "\xDA\xC4\xBF \xE0\xE1", "┌─┐ αß"},
-      {"a control glyph is its code", "☺", "\x01", "\x01"},
+      {"a control glyph is its code", "☺", "\x01", "☺"},
+      // The file keeps the bytes; the transcript holds no control byte.
+      {"control bytes show as glyphs", "a\x1b[31mb\x07\x7f\tc", "a\x1b[31mb\x07\x7f\tc", "a←[31mb•⌂○c"},
       {"no CP437 code", "price 5€ ✓", "price 5? ?", "price 5? ?"},
       {"CP437 bytes of an old script", "Gr\x81\xE1" "e", "Gr\x81\xE1" "e", "Grüße"},
       {"a lead byte without its follower", "a\xC3z", "a\xC3z", "a├z"},

@@ -46,6 +46,7 @@ class gnu_screen_session : public multiplexer {
     return run_command(control() + "stuff " + shell_quoted(text));
   }
   command_result press_enter() const override { return run_command(control() + "stuff '^M'"); }
+  command_result press_ctrl_c() const override { return run_command(control() + "stuff '^C'"); }
 
   std::optional<std::vector<std::string>> text_rows() const override {
     // hardcopy is done by the server after the command returns: wait for

@@ -24,6 +24,7 @@ class multiplexer {
   // Keys into the window, as the multiplexer's own command types them.
   virtual command_result type(std::string_view text) const = 0;
   virtual command_result press_enter() const = 0;
+  virtual command_result press_ctrl_c() const = 0;
   // The window's rows as the multiplexer keeps them, trailing blanks cut;
   // nothing when its dump could not be had.
   virtual std::optional<std::vector<std::string>> text_rows() const = 0;

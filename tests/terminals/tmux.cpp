@@ -1,5 +1,5 @@
 // tmux with a private server socket and configuration (no status line, so
-// the window is the whole 80 x 25 terminal).
+// the window is the whole terminal its client runs in).
 #include "terminals/multiplexer.h"
 #include "fakes/script_file.h"
 
@@ -33,6 +33,9 @@ class tmux_session : public multiplexer {
   }
   command_result press_enter() const override {
     return run_command(control() + "send-keys -t tarvik Enter");
+  }
+  command_result press_ctrl_c() const override {
+    return run_command(control() + "send-keys -t tarvik C-c");
   }
 
   std::optional<std::vector<std::string>> text_rows() const override { return capture(""); }

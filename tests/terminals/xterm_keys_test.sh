@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# tarvgen in a real xterm on a headless X server, keys typed by xdotool as a
-# keyboard types them: a file name, Ctrl-Left and Ins inside a line, Esc
-# followed at once by a letter, and Ctrl-C at a prompt. The BASIC file's
-# bytes and the exit status are checked.
+# tarvgen in a real xterm of 80 x 24 (enough: row 25 is left out) on a
+# headless X server, keys typed by xdotool as a keyboard types them: a file
+# name, Ctrl-Left and Ins inside a line, Esc followed at once by a letter,
+# and Ctrl-C at a prompt. The BASIC file's bytes and the exit status are
+# checked. Then an xterm of 60 x 20: the notice says how to go on, and
+# Ctrl-C there ends the program at once with status 0.
 #
 # Esc followed at once by a letter works because xterm's modifyOtherKeys,
 # switched on at start, sends Alt in a form of its own: a lone ESC before a
@@ -59,7 +61,7 @@ display=:$(tr -dc 0-9 < "$work/display")
 wait_for 10 env DISPLAY="$display" xdpyinfo > /dev/null 2>&1 || { echo "FAIL: no X server on $display"; exit 1; }
 
 # A private home: no resources of the user's change the keys.
-HOME=$work DISPLAY=$display LC_ALL=C.UTF-8 xterm -geometry 80x25 -T tarvik-xterm-test \
+HOME=$work DISPLAY=$display LC_ALL=C.UTF-8 xterm -geometry 80x24 -T tarvik-xterm-test \
   -l -lf "$work/xterm.log" \
   -e sh -c 'cd "$1" && "$2"; echo $? > "$1/status"' sh "$work" "$tarvgen" 2> "$work/xterm.err" &
 xterm_pid=$!
@@ -97,5 +99,29 @@ header_ok() {
     sed -n 2p "$work/OUT.BAS" | LC_ALL=C grep -qE "^'I\.D\.# [0-9.E+]+ "$'\r$'
 }
 header_ok || fail "the header is not its two CR LF lines: $(head -n 2 "$work/OUT.BAS" | od -An -c)"
+log_has "needs a terminal" && fail "a notice at 80 x 24"
+wait "$xterm_pid" 2> /dev/null
+xterm_pid=""
+
+# Too small: the notice, and Ctrl-C as the way out, with no key wait.
+rm -f "$work/status" "$work/xterm.log"
+HOME=$work DISPLAY=$display LC_ALL=C.UTF-8 xterm -geometry 60x20 -T tarvik-xterm-small \
+  -l -lf "$work/xterm.log" \
+  -e sh -c 'cd "$1" && "$2"; echo $? > "$1/status"' sh "$work" "$tarvgen" 2> "$work/xterm.err" &
+xterm_pid=$!
+window=$(timeout 10 env DISPLAY="$display" xdotool search --sync --name '^tarvik-xterm-small$' | head -n 1)
+[ -n "$window" ] || { echo "FAIL: no small xterm window: $(cat "$work/xterm.err")"; exit 1; }
+DISPLAY=$display xdotool windowfocus --sync "$window" mousemove --window "$window" 20 20
+if wait_for 10 log_has "Make it larger, or press Ctrl-C to leave."; then
+  log_has "Tarvik needs a terminal of 80 x 24;" || fail "the notice lacks what is needed: $(log_tail)"
+  type_text x
+  press ctrl+c
+  wait_for 10 test -s "$work/status" || fail "still running after Ctrl-C at the notice"
+  [ "$(cat "$work/status" 2> /dev/null)" = 0 ] || fail "status $(cat "$work/status" 2> /dev/null) after Ctrl-C at the notice, not 0"
+  log_has "Hit any key" && fail "a key wait behind the notice"
+else
+  fail "no notice in an xterm of 60 x 20: $(log_tail)"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS: Ctrl-Left, Ins, Esc then a letter, Ctrl-C in xterm"
+echo "PASS: Ctrl-Left, Ins, Esc then a letter, Ctrl-C in xterm; its notice below 80 x 24"

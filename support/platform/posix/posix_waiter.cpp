@@ -14,6 +14,8 @@ constexpr short ended = POLLHUP | POLLERR | POLLNVAL;
 
 int posix_waiter::ending_signal() { return recorded_signal(); }
 
+void posix_waiter::forget_break_signal() { forget_interrupt(); }
+
 bool posix_waiter::take_host_resize() {
   const bool resized = take_resize_signal();
   const bool taken_back = taken_back_;

@@ -23,6 +23,7 @@ class posix_waiter : public waiter {
   explicit posix_waiter(int terminal_fd = -1) : terminal_fd_(terminal_fd) {}
 
   int ending_signal() override;
+  void forget_break_signal() override;
   // The terminal's side of a stop while it exists (nullptr: none).
   void handle_stops(stop_handler* handler) { stops_ = handler; }
 

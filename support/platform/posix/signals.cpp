@@ -102,6 +102,10 @@ void restore_signal_handling() {
 
 int recorded_signal() { return ending_signal; }
 
+void forget_interrupt() {
+  if (ending_signal == SIGINT) ending_signal = 0;
+}
+
 bool take_resize_signal() {
   if (!resized) return false;
   resized = 0;

@@ -14,6 +14,8 @@ void restore_signal_handling();
 
 // SIGHUP, SIGTERM, SIGINT or SIGQUIT, the first that arrived, or 0.
 int recorded_signal();
+// A recorded SIGINT was the break key: forgotten (another signal stays).
+void forget_interrupt();
 // Whether the terminal was resized since the last call.
 bool take_resize_signal();
 // A stop from outside (SIGTSTP) arrived since the last call.

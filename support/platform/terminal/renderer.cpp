@@ -30,6 +30,10 @@
 //                                  background colour erase (GNU screen) erases
 //                                  in its own colours: there every erased cell
 //                                  is written again as a blank in its colour.
+//   ESC [ K, ESC [ 80 X            EL/ECH: erase to the row's end, or 80 cells
+//                                  (VT220): a clear on a terminal larger than
+//                                  the screen, row by row, so that the cells
+//                                  beyond the program's stay the terminal's.
 //   ESC [ 1 ; 24 r, ESC [ r        DECSTBM: scroll region rows 1 to 24, and back
 //                                  to the whole screen (also before the first
 //                                  frame); each homes the cursor, which the
@@ -62,7 +66,6 @@ namespace tarvik {
 namespace {
 
 constexpr int last_column = screen_columns;
-constexpr int bottom_row = screen_rows;
 // A scroll of more rows than the window holds leaves nothing of the old rows.
 constexpr std::size_t most_scrolls_that_matter = scroll_rows;
 
@@ -82,7 +85,7 @@ constexpr int longest_shift = 16;
 
 // Rough costs in bytes, to decide whether replaying a clear or a scroll beats
 // rewriting the cells it would have blanked or moved.
-constexpr int erase_cost = 7 + 12;
+constexpr int whole_erase_cost = 7 + 12;
 constexpr int scroll_run_cost = 16;
 constexpr int scroll_cost = 14;
 
@@ -186,6 +189,21 @@ std::optional<cell> renderer::erased_cell() const {
   return cell{' ', *attribute_};
 }
 
+void renderer::fit_to(const screen_area& area) {
+  const bool whole = area.whole_window();
+  const bool exact_width = area.window.columns == screen_columns;
+  if (area.rows == shown_rows_ && whole == whole_window_ && exact_width == exact_width_) return;
+  shown_rows_ = area.rows;
+  whole_window_ = whole;
+  exact_width_ = exact_width;
+  invalidate();
+}
+
+std::optional<renderer::cursor_place> renderer::after_last_column(int row) const {
+  if (!exact_width_) return std::nullopt;
+  return cursor_place{row, last_column, true};
+}
+
 void renderer::invalidate() {
   front_known_ = false;
   attribute_.reset();
@@ -213,7 +231,7 @@ std::string renderer::finish(const text_screen& screen) {
   replay_changes(screen, out);
   shift_rows(screen, out);
   draw_cells(screen, out);
-  const int row = std::clamp(screen.cursor_row, 1, bottom_row);
+  const int row = std::clamp(screen.cursor_row, 1, shown_rows_);
   const int column = std::clamp(screen.cursor_column, 1, last_column);
   if (!cursor_ || cursor_->row != row || cursor_->column != column) move_to(row, column, out);
   out += reset_modes();
@@ -242,7 +260,8 @@ std::string renderer::notice(std::span<const placed_text> lines) {
 
 int renderer::diff_count(const picture& against, const text_screen& screen) const {
   int count = 0;
-  for (std::size_t i = 0; i < against.cells.size(); ++i) count += !against.shows(i, screen.cells[i]);
+  const std::size_t shown = static_cast<std::size_t>(shown_rows_ * screen_columns);
+  for (std::size_t i = 0; i < shown; ++i) count += !against.shows(i, screen.cells[i]);
   return count;
 }
 
@@ -266,7 +285,7 @@ void renderer::replay_changes(const text_screen& screen, std::string& out) {
   if (!capabilities_.background_colour_erase) clear_attribute.reset();
 
   std::vector<std::uint8_t> scrolls;
-  for (std::size_t i = first; i < screen.changes.size(); ++i) {
+  for (std::size_t i = first; i < screen.changes.size() && exact_width_; ++i) {
     if (screen.changes[i].what == screen_change::kind::scroll_up) {
       scrolls.push_back(screen.changes[i].attribute);
     }
@@ -279,10 +298,11 @@ void renderer::replay_changes(const text_screen& screen, std::string& out) {
   // Replay only when it costs less than drawing the difference cell by cell.
   picture replayed = front_;
   int cost = 0;
+  const std::uint8_t clear_to = clear_attribute.value_or(0);
   if (clear_attribute) {
-    replayed.cells.fill(cell{' ', *clear_attribute});
+    replayed.cells.fill(cell{' ', clear_to});
     replayed.unknown.reset();
-    cost += erase_cost;
+    cost += whole_window_ ? whole_erase_cost : 12 + shown_rows_ * 7;
   }
   if (!scrolls.empty()) cost += scroll_run_cost;
   for (std::uint8_t attribute : scrolls) {
@@ -293,7 +313,7 @@ void renderer::replay_changes(const text_screen& screen, std::string& out) {
   }
   if (diff_count(replayed, screen) + cost >= diff_count(front_, screen)) return;
 
-  if (clear_attribute) erase_display(*clear_attribute, out);
+  if (clear_attribute) erase_display(clear_to, out);
   if (scrolls.empty()) return;
   out += "\x1b[1;24r";  // homes the cursor
   cursor_ = cursor_place{1, 1, false};
@@ -306,7 +326,18 @@ void renderer::replay_changes(const text_screen& screen, std::string& out) {
 // every cell is written afterwards.
 void renderer::erase_display(std::uint8_t attribute, std::string& out) {
   if (capabilities_.background_colour_erase) set_background(attribute, out);
-  out += "\x1b[H\x1b[2J";
+  if (whole_window_) {
+    out += "\x1b[H\x1b[2J";
+    cursor_ = cursor_place{1, 1, false};
+  } else {
+    // Only the program's cells; LF never on the last row, so nothing scrolls.
+    out += "\x1b[H";
+    for (int row = 1; row <= shown_rows_; ++row) {
+      if (row > 1) out += "\r\n";
+      out += exact_width_ ? "\x1b[K" : "\x1b[80X";
+    }
+    cursor_ = cursor_place{shown_rows_, 1, false};
+  }
   const std::optional<cell> blank = erased_cell();
   front_.cells.fill(blank.value_or(cell{' ', 0}));
   if (blank) {
@@ -315,7 +346,6 @@ void renderer::erase_display(std::uint8_t attribute, std::string& out) {
     front_.unknown.set();
   }
   front_known_ = true;
-  cursor_ = cursor_place{1, 1, false};
 }
 
 // Inside the scroll region 1 to 24: a line feed on row 24 moves the window up.
@@ -335,12 +365,14 @@ void renderer::scroll_up(std::uint8_t attribute, std::string& out) {
 // whatever is pushed off its end is written where it belongs by draw_cells.
 void renderer::shift_rows(const text_screen& screen, std::string& out) {
   if (!capabilities_.insert_characters && !capabilities_.delete_characters) return;
+  // A wider terminal would shift its own cells in and out of the row.
+  if (!exact_width_) return;
   const std::optional<cell> blank = erased_cell();
   // What `wanted` costs to draw over the cell the terminal shows at `front`.
   auto cost_of = [&](std::size_t front, const cell& wanted) {
     return front_.shows(front, wanted) ? 0 : glyph_size(wanted.character);
   };
-  for (int row = 1; row <= bottom_row; ++row) {
+  for (int row = 1; row <= shown_rows_; ++row) {
     const std::size_t row_start = static_cast<std::size_t>(index_of(row, 1));
     auto at = [&](int column) { return row_start + static_cast<std::size_t>(column - 1); };
     int first = 1;
@@ -391,7 +423,7 @@ void renderer::shift_rows(const text_screen& screen, std::string& out) {
 }
 
 void renderer::draw_cells(const text_screen& screen, std::string& out) {
-  for (int row = 1; row <= bottom_row; ++row) {
+  for (int row = 1; row <= shown_rows_; ++row) {
     for (int column = 1; column <= last_column; ++column) {
       const int index = index_of(row, column);
       const cell& wanted = screen.cells[index];
@@ -423,8 +455,7 @@ void renderer::draw_cells(const text_screen& screen, std::string& out) {
       append_glyph(out, wanted.character);
       front_.cells[index] = wanted;
       front_.unknown[index] = false;
-      cursor_ = column == last_column ? cursor_place{row, last_column, true}
-                                      : cursor_place{row, column + 1, false};
+      cursor_ = column == last_column ? after_last_column(row) : cursor_place{row, column + 1, false};
     }
   }
 }
@@ -439,7 +470,7 @@ void renderer::draw_cursor(const text_screen& screen, std::string& out) {
   }
   // Column 81 (a full row) shows on column 80, just where a pending wrap
   // leaves the terminal's cursor.
-  const int row = std::clamp(screen.cursor_row, 1, bottom_row);
+  const int row = std::clamp(screen.cursor_row, 1, shown_rows_);
   const int column = std::clamp(screen.cursor_column, 1, last_column);
   if (!cursor_ || cursor_->row != row || cursor_->column != column) move_to(row, column, out);
   if (shape_ != screen.cursor) {
@@ -501,7 +532,7 @@ void renderer::move_to(int row, int column, std::string& out) {
     std::string other;
     if (at.row == row && column == 1) {
       other = "\r";
-    } else if (at.row + 1 == row && column == 1 && row <= bottom_row) {
+    } else if (at.row + 1 == row && column == 1 && row <= shown_rows_) {
       other = "\r\n";  // the bottom row is never left this way, so LF cannot scroll
     } else if (!at.wrap_pending && at.row == row && column == at.column - 1) {
       other = "\b";

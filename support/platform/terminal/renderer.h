@@ -34,6 +34,12 @@ class renderer {
   // erases and repaints everything.
   void invalidate();
 
+  // Where the screen goes in the terminal (the default: the whole of one of
+  // 80 x 25). Only the area's cells are the program's: rows 1 to 24 alone
+  // where it has 24 rows; a larger terminal keeps its own cells around them,
+  // untouched by clears and scrolls. A change invalidates the picture.
+  void fit_to(const screen_area& area);
+
   // The last frame of a program: `screen` shown, the cursor visible at its
   // position in the terminal's own shape, colours reset. No alternate screen
   // to leave, so the picture stays.
@@ -82,6 +88,18 @@ class renderer {
   // insert or delete): in the current background, or unknown.
   std::optional<cell> erased_cell() const;
   int diff_count(const picture& against, const text_screen& screen) const;
+  // Cursor place after a glyph in the last column: a terminal 80 wide waits
+  // to wrap there; a wider one has moved on into its own cells.
+  std::optional<cursor_place> after_last_column(int row) const;
+
+  // The rows of the screen the terminal shows: 25, or 24.
+  int shown_rows_ = screen_rows;
+  // The terminal is exactly the program's cells: one erase of the display
+  // clears them.
+  bool whole_window_ = true;
+  // Exactly 80 wide: the scroll region's rows are the program's, and
+  // inserting or deleting characters moves the program's cells alone.
+  bool exact_width_ = true;
 
   terminal_capabilities capabilities_;
   picture front_;

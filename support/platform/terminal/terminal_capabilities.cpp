@@ -28,6 +28,14 @@ bool csi_form_ending_in(std::string value, char final_byte) {
   return value.size() >= 3 && value.starts_with("\x1b[") && value.back() == final_byte;
 }
 
+// GNU screen (TERM screen, screen.* or one of its screen-* entries such as
+// screen-bce) drops 24-bit colours, and the whole screen shows in the
+// default colours; COLORTERM there is the outer terminal's, come in from
+// outside.
+bool under_gnu_screen(std::string_view term) {
+  return term == "screen" || term.starts_with("screen.") || term.starts_with("screen-");
+}
+
 }  // namespace
 
 terminal_capabilities read_terminal_capabilities(std::string_view term, std::string_view colorterm) {
@@ -50,8 +58,8 @@ terminal_capabilities read_terminal_capabilities(std::string_view term, std::str
                               csi_form_ending_in(string_capability("ich1"), '@');
     found.delete_characters = csi_form_ending_in(string_capability("dch"), 'P') ||
                               csi_form_ending_in(string_capability("dch1"), 'P');
-    found.true_colour = colorterm == "truecolor" || colorterm == "24bit" || flag("RGB") ||
-                        flag("Tc");
+    const bool said = (colorterm == "truecolor" || colorterm == "24bit") && !under_gnu_screen(term);
+    found.true_colour = said || flag("RGB") || flag("Tc");
   }
   TERMINAL* const ours = cur_term;
   set_curterm(saved);

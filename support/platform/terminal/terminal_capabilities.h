@@ -17,7 +17,8 @@ struct terminal_capabilities {
   // CSI n P forms.
   bool insert_characters = false;
   bool delete_characters = false;
-  // 24-bit colour: COLORTERM=truecolor or 24bit, or terminfo's RGB or Tc.
+  // 24-bit colour: COLORTERM=truecolor or 24bit (not under GNU screen), or
+  // terminfo's RGB or Tc.
   bool true_colour = false;
 
   // The default (above) is what every xterm-like terminal has. none() is a

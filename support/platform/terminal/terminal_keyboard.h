@@ -10,19 +10,13 @@
 
 #include "support/platform/screen_device.h"
 #include "support/platform/terminal/key_decoder.h"
+#include "support/platform/terminal/terminal_keyboard_protocol.h"
 #include "support/platform/terminal/tty.h"
 #include "support/platform/waiter.h"
 
 namespace tarvik {
 
-// What the terminal was found to send, at start.
-enum class keyboard_protocol : std::uint8_t {
-  legacy,            // Esc and Alt by the Esc deadline
-  kitty,             // the kitty protocol's disambiguate level, pushed
-  modify_other_keys, // xterm's modifyOtherKeys at level 2
-};
-
-class terminal_keyboard : public window_keyboard, private typed_keys {
+class terminal_keyboard : public window_keyboard, private typed_keys, private terminal_answers {
  public:
   // The tty and the waiter stay the caller's; the waiter is told of the keys
   // for as long as the keyboard exists.
@@ -31,39 +25,35 @@ class terminal_keyboard : public window_keyboard, private typed_keys {
   terminal_keyboard(const terminal_keyboard&) = delete;
   terminal_keyboard& operator=(const terminal_keyboard&) = delete;
 
-  // Longest wait for the terminal's answers at start: a terminal answers the
-  // device attributes query within its round trip, so this is only ever
-  // waited for in full where the terminal answers nothing at all.
-  static constexpr std::chrono::milliseconds longest_answer_wait{1000};
-
-  // In raw mode, before the first key is read: asks for the kitty protocol
-  // and xterm's modifyOtherKeys behind one device attributes query, waits
-  // for the answers, and switches on what the terminal has (the tty switches
-  // it off at every end). Keys typed meanwhile stay typed ahead.
-  keyboard_protocol negotiate_protocol();
-  // The parts of it: the queries; an answer taken (true: the last one);
-  // and what the answers found switched on.
-  void ask_for_protocols();
-  bool take_protocol_answer(const terminal_reply& reply);
-  keyboard_protocol switch_on_protocol();
+  // In raw mode, before the first key is read: asks which keyboard protocol
+  // the terminal has, and returns at once. The answers are taken with the
+  // keys, whenever they come (terminal_keyboard_protocol.h); before the mode
+  // is put back, one still on its way is waited for briefly.
+  void ask_for_protocol();
+  keyboard_protocol protocol() const { return protocol_.protocol(); }
 
   // A key; or signal (SIGHUP, SIGTERM, SIGINT or SIGQUIT recorded, code =
   // its number); or resized; or end_of_input when the terminal went away.
   key read_key() override;
   bool key_waiting() override;
   void discard_typed_ahead() override;
-  // The keys stay in the terminal: no byte is read.
+  // The bytes typed meanwhile are taken only to look for the break keys:
+  // every key waits in the decoder, unread, until the screen shows again.
   std::optional<key> wait_with_keys_held(bool block) override;
 
  private:
   void take_typed() override;
   bool break_held() const override { return decoder_.holds_break(); }
   bool gone() const override { return terminal_.gone(); }
+  void take_late_answers() override;
+  // The next deadline of a wait for keys: the decoder's, or sooner the
+  // moment answers are no longer awaited (its Esc deadline shortens then).
+  std::optional<key_decoder::clock::time_point> key_deadline();
 
   tty& terminal_;
   waiter& waits_;
   key_decoder decoder_;
-  std::optional<int> kitty_flags_, other_keys_;
+  keyboard_negotiation protocol_;
 };
 
 }  // namespace tarvik

@@ -26,6 +26,8 @@ screen_device::window_look terminal_screen::look_at_window(bool told) {
   return look;
 }
 
+void terminal_screen::fit_screen(const screen_area& area) { renderer_.fit_to(area); }
+
 void terminal_screen::forget_picture(std::uint8_t, bool) {
   renderer_.invalidate();
   frame_ = nullptr;
@@ -77,7 +79,9 @@ void terminal_screen::bell() { terminal_.write_all("\a"); }
 
 void terminal_screen::finish(const text_screen* frame) {
   finished_ = true;
-  terminal_.write_all(frame != nullptr ? renderer_.finish(*frame) : renderer::reset_modes());
+  // Where the notice stays, the shell goes on on a row of its own below it.
+  terminal_.write_all(frame != nullptr ? renderer_.finish(*frame)
+                                       : renderer::reset_modes() + "\r\n");
   terminal_.restore_mode();
 }
 

@@ -22,6 +22,7 @@ class terminal_screen final : public screen_device, public stop_handler {
 
   std::string_view window_word() const override { return "terminal"; }
   window_look look_at_window(bool told) override;
+  void fit_screen(const screen_area& area) override;
   void forget_picture(std::uint8_t blank, bool fits) override;
   void write_plain(plain_lines lines) override;
   void claim(std::uint8_t clear_attribute, bool fits) override;

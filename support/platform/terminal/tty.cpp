@@ -1,6 +1,8 @@
 #include "support/platform/terminal/tty.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -51,7 +53,20 @@ bool tty::enter_raw_mode() {
   raw_ = raw;
   saved_known_ = true;
   mode_fd_ = fd;
+  count_typed_before();
   return true;
+}
+
+// What the former mode's line discipline holds is readable now, the line
+// being typed included. Where that mode turned CR into LF, each Enter typed
+// there is a LF; a Ctrl-J typed from now on stays Ctrl-J.
+void tty::count_typed_before() {
+  typed_before_ = 0;
+  if (mode_fd_ != input_fd_ || !(saved_.c_iflag & ICRNL) || (saved_.c_iflag & IGNCR)) return;
+  int pending = 0;
+  if (::ioctl(input_fd_, FIONREAD, &pending) == 0 && pending > 0) {
+    typed_before_ = static_cast<std::size_t>(pending);
+  }
 }
 
 void tty::add_keyboard_mode(std::string_view on, std::string_view off) {
@@ -61,6 +76,7 @@ void tty::add_keyboard_mode(std::string_view on, std::string_view off) {
 
 void tty::restore_mode() {
   if (mode_fd_ < 0) return;
+  if (answers_ != nullptr) answers_->take_late_answers();
   if (!modes_off_.empty()) write_all(modes_off_);
   // Draining waits for a reader that may never come back.
   if (output_abandoned_ || gone_) {
@@ -81,6 +97,7 @@ bool tty::take_back_after_stop() {
   if (set_mode(fd, TCSADRAIN, raw_) != 0) return false;
   const bool was_raw = mode_fd_ >= 0;
   mode_fd_ = fd;
+  if (!was_raw) count_typed_before();
   if (!was_raw && !modes_on_.empty()) write_all(modes_on_);
   return true;
 }
@@ -99,12 +116,28 @@ std::size_t tty::read_some(char* buffer, std::size_t capacity) {
   if (gone_) return 0;
   for (;;) {
     const ssize_t count = ::read(input_fd_, buffer, capacity);
-    if (count > 0) return static_cast<std::size_t>(count);
+    if (count > 0) {
+      const std::size_t typed = std::min(typed_before_, static_cast<std::size_t>(count));
+      std::replace(buffer, buffer + typed, '\n', '\r');
+      typed_before_ -= typed;
+      return static_cast<std::size_t>(count);
+    }
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
     gone_ = true;  // end of file, or EIO from a terminal that hung up
     return 0;
   }
+}
+
+std::size_t tty::read_within(char* buffer, std::size_t capacity, std::chrono::steady_clock::time_point until) {
+  while (!gone_) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd fd{input_fd_, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    if (ready > 0) return read_some(buffer, capacity);
+    if (ready == 0 || errno != EINTR) return 0;
+  }
+  return 0;
 }
 
 void tty::write_all(std::string_view bytes) {
@@ -117,6 +150,7 @@ void tty::write_all(std::string_view bytes) {
 }
 
 void tty::discard_input() {
+  typed_before_ = 0;
   if (!gone_) ::tcflush(input_fd_, TCIFLUSH);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The terminal device: its mode, its size, reading its bytes, writing a
 // frame. Waiting for its bytes is the waiter's (support/platform/waiter.h).
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -10,6 +11,17 @@
 namespace tarvik {
 
 class waiter;
+
+// Whoever asked the terminal something: told before the mode is put back (an
+// end, a stop), it takes the answers still on their way, so that none
+// reaches the shell.
+class terminal_answers {
+ public:
+  virtual void take_late_answers() = 0;
+
+ protected:
+  ~terminal_answers() = default;
+};
 
 struct terminal_size {
   int columns = 0;
@@ -27,6 +39,8 @@ class tty {
   // Output that the terminal stops taking waits through `waits` (nullptr:
   // blocks), so that an ending signal gives it up instead of hanging.
   void wait_with(waiter* waits) { waits_ = waits; }
+  // Told before every restore of the mode (nullptr: nobody).
+  void expect_answers_for(terminal_answers* asker) { answers_ = asker; }
 
   // Raw mode on the input terminal (or on the output terminal when the input
   // is not one): no echo, no line editing, no signal keys (Ctrl-C, Ctrl-Z,
@@ -35,6 +49,8 @@ class tty {
   // is a LF). On the output terminal alone the signal keys stay as they were.
   // The exact former mode is kept. False when neither is a terminal or the
   // terminal refuses (a background job whose shell has gone): errno tells why.
+  // Keys typed before (while the shell or make still ran) stay typed, and
+  // the line feed that the former mode made of their Enter reads as Enter.
   bool enter_raw_mode();
   // Puts back the mode found by enter_raw_mode, once: the keyboard modes
   // switched off first, the keys typed and not yet read dropped (none reaches
@@ -59,6 +75,9 @@ class tty {
   // An end of file or EIO means the terminal went away: gone() from then on.
   std::size_t read_some(char* buffer, std::size_t capacity);
   bool gone() const { return gone_; }
+  // Reads what comes by `until`, without the waiter: the short wait for late
+  // answers at an end, which a signal ending the program does not cut off.
+  std::size_t read_within(char* buffer, std::size_t capacity, std::chrono::steady_clock::time_point until);
 
   // Writes all of `bytes`. A terminal that went away drops the output
   // silently: its loss ends the program through the keyboard. One that
@@ -71,13 +90,19 @@ class tty {
  private:
   int input_fd_;
   int output_fd_;
+  void count_typed_before();
+
   waiter* waits_ = nullptr;
+  terminal_answers* answers_ = nullptr;
   int mode_fd_ = -1;  // the terminal whose mode was changed
   termios saved_{};
   termios raw_{};
   bool saved_known_ = false;
   bool gone_ = false;
   bool output_abandoned_ = false;
+  // Bytes typed in the former mode and not yet read: their line feeds were
+  // Enter.
+  std::size_t typed_before_ = 0;
   std::string modes_on_;
   std::string modes_off_;
 };

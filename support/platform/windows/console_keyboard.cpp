@@ -104,12 +104,15 @@ bool console_keyboard::key_waiting() {
 
 std::optional<key> console_keyboard::wait_with_keys_held(bool block) {
   if (const int number = waits_.ending_signal(); number != 0) return signal_key(number);
+  // The way out while the notice shows: the break ends the program at once.
+  if (break_held()) return key{key_kind::ctrl_break};
   if (gone_) return end_of_input_key;
   const wait_outcome outcome =
       waits_.wait(block ? wait_request::for_keys(wait_request::clock::now() + size_look_interval)
                         : wait_request::look_for_keys());
   if (outcome.event == wait_event::input_ready) take_typed();
   if (outcome.event == wait_event::signal) return signal_key(outcome.signal_number);
+  if (break_held()) return key{key_kind::ctrl_break};
   return resized_key;
 }
 

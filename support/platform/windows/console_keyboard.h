@@ -30,6 +30,7 @@ class console_keyboard : public window_keyboard, private typed_keys {
   // The records typed meanwhile are taken, their keys queued unread, for a
   // resize may come behind them; every little while the window should be
   // measured again (resized), as a console need not tell of every change.
+  // A break key among them ends the wait (ctrl_break).
   std::optional<key> wait_with_keys_held(bool block) override;
 
  private:

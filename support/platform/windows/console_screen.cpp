@@ -74,7 +74,7 @@ void console_screen::forget_picture(std::uint8_t blank, bool fits) {
   frame_ = nullptr;
   cursor_row_.reset();
   shape_.reset();
-  if (fits) blank_window(blank & colour_bits);
+  if (fits) blank_screen_cells(blank & colour_bits);
 }
 
 void console_screen::write_plain(plain_lines lines) {
@@ -102,10 +102,22 @@ void console_screen::blank_window(std::uint16_t attribute) {
   }
 }
 
-// The screen goes at the window's top; the rest of the window gets the
-// clear's colours, as a terminal's erase gives them.
+// A larger window keeps what it showed around the screen's cells.
+void console_screen::blank_screen_cells(std::uint16_t attribute) {
+  if (!size_) return;
+  DWORD done = 0;
+  const int rows = std::min(area_.rows, size_->rows);
+  const auto columns = static_cast<DWORD>(std::min(screen_columns, size_->columns));
+  for (int row = 0; row < rows; ++row) {
+    const COORD at{static_cast<SHORT>(left_), static_cast<SHORT>(top_ + row)};
+    FillConsoleOutputCharacterW(as_handle(output_), L' ', columns, at, &done);
+    FillConsoleOutputAttribute(as_handle(output_), attribute, columns, at, &done);
+  }
+}
+
+// The screen goes at the window's top left, blank in the clear's colours.
 void console_screen::claim(std::uint8_t clear_attribute, bool fits) {
-  if (fits) blank_window(clear_attribute & colour_bits);
+  if (fits) blank_screen_cells(clear_attribute & colour_bits);
 }
 
 void console_screen::show_notice(std::span<const placed_text> lines) {
@@ -118,6 +130,8 @@ void console_screen::show_notice(std::span<const placed_text> lines) {
     WriteConsoleOutputCharacterW(as_handle(output_), text.c_str(), static_cast<DWORD>(text.size()),
                                  at, &done);
   }
+  after_notice_.reset();
+  if (!lines.empty()) after_notice_ = top_ + lines.back().row - 1;
   CONSOLE_CURSOR_INFO hidden{saved_cursor_size_, FALSE};
   SetConsoleCursorInfo(as_handle(output_), &hidden);
   shape_.reset();
@@ -128,7 +142,8 @@ void console_screen::show_notice(std::span<const placed_text> lines) {
 void console_screen::draw_cells(const text_screen& frame) {
   any_blinking_ = false;
   CHAR_INFO span[screen_columns];
-  for (int row = 1; row <= screen_rows; ++row) {
+  // A window of 24 rows shows rows 1 to 24: row 25 is left out.
+  for (int row = 1; row <= area_.rows; ++row) {
     int first = 0, last = -1;
     shown_cell wanted[screen_columns];
     for (int column = 1; column <= screen_columns; ++column) {
@@ -162,11 +177,11 @@ void console_screen::draw_cells(const text_screen& frame) {
 
 void console_screen::draw_cursor(const text_screen& frame) {
   const int column = std::min(frame.cursor_column, screen_columns);
-  if (cursor_row_ != frame.cursor_row || cursor_column_ != column) {
-    SetConsoleCursorPosition(as_handle(output_),
-                             COORD{static_cast<SHORT>(left_ + column - 1),
-                                   static_cast<SHORT>(top_ + frame.cursor_row - 1)});
-    cursor_row_ = frame.cursor_row;
+  const int row = std::min(frame.cursor_row, area_.rows);
+  if (cursor_row_ != row || cursor_column_ != column) {
+    SetConsoleCursorPosition(as_handle(output_), COORD{static_cast<SHORT>(left_ + column - 1),
+                                                       static_cast<SHORT>(top_ + row - 1)});
+    cursor_row_ = row;
     cursor_column_ = column;
   }
   if (shape_ != frame.cursor) {
@@ -219,6 +234,12 @@ void console_screen::finish(const text_screen* frame) {
   if (frame != nullptr) {
     draw_cells(*frame);
     draw_cursor(*frame);
+  } else if (after_notice_) {
+    // The notice stays; the shell goes on on a row of its own below it.
+    SetConsoleCursorPosition(as_handle(output_),
+                             COORD{static_cast<SHORT>(left_), static_cast<SHORT>(*after_notice_)});
+    DWORD written = 0;
+    WriteConsoleW(as_handle(output_), L"\r\n", 2, &written, nullptr);
   }
   put_back_modes();
 }

@@ -34,6 +34,7 @@ class console_screen final : public screen_device, private blink_timer {
   // is taller than the window tells of none in height): the window is
   // compared with what it was.
   window_look look_at_window(bool told) override;
+  void fit_screen(const screen_area& area) override { area_ = area; }
   void forget_picture(std::uint8_t blank, bool fits) override;
   void write_plain(plain_lines lines) override;
   void claim(std::uint8_t clear_attribute, bool fits) override;
@@ -61,7 +62,9 @@ class console_screen final : public screen_device, private blink_timer {
   bool measure();  // true when it could
   void draw_cells(const text_screen& frame);
   void draw_cursor(const text_screen& frame);
+  // The whole window (the notice), or only the screen's cells in it.
   void blank_window(std::uint16_t attribute);
+  void blank_screen_cells(std::uint16_t attribute);
   void put_back_modes();
 
   void* output_;
@@ -75,6 +78,11 @@ class console_screen final : public screen_device, private blink_timer {
   // The window: its top left cell in the buffer, its size (none until measured).
   int left_ = 0, top_ = 0;
   std::optional<window_size> size_;
+  // Where the screen goes in it, as the presenter fits it.
+  screen_area area_;
+  // The notice's last row in the buffer: the shell goes on a row below it,
+  // should the program end while the notice shows.
+  std::optional<int> after_notice_;
 
   std::array<shown_cell, screen_columns * screen_rows> front_{};
   bool front_known_ = false;

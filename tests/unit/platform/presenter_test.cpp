@@ -36,6 +36,7 @@ class recording_device : public screen_device {
   // A device that compares (a console) finds out itself whether the window
   // changed; a terminal told of a resize cannot know.
   window_look look_at_window(bool told) override { return {size, compares ? moved : told}; }
+  void fit_screen(const screen_area& told) override { area = told; }
   void forget_picture(std::uint8_t, bool) override { calls.push_back("forget"); }
   void write_plain(plain_lines lines) override {
     std::string joined;
@@ -58,6 +59,7 @@ class recording_device : public screen_device {
   void finish_plain(plain_lines) override { calls.push_back("finish plain"); }
 
   std::optional<window_size> size = window_size{80, 25};
+  std::optional<screen_area> area;  // where the screen goes, as last told
   bool compares = false;
   bool moved = false;
   std::vector<std::string> calls;
@@ -130,7 +132,7 @@ TEST(presenter, a_small_window_gets_the_notice_once_and_holds_the_keys_until_a_r
   EXPECT_EQ(keys.read_key(), key::character('x'));
   EXPECT_FALSE(s.screen.keys_held());
   EXPECT_EQ(s.device.calls,
-            (std::vector<std::string>{"claim 23 small", "notice Tarvik needs a window of 80 x 25;",
+            (std::vector<std::string>{"claim 23 small", "notice Tarvik needs a window of 80 x 24;",
                                       "forget", "draw b"}));
 }
 
@@ -175,13 +177,90 @@ TEST(presenter, the_end_is_restored_once_and_nothing_is_shown_after_it) {
 
 TEST(presenter, the_notice_is_centred_and_cut_to_the_window) {
   const std::vector<placed_text> notice = too_small_notice({60, 20}, "terminal");
-  ASSERT_EQ(notice.size(), 2u);
+  ASSERT_EQ(notice.size(), 3u);
   EXPECT_EQ(notice[0].row, 10);
   EXPECT_EQ(notice[0].column, 13);
+  EXPECT_EQ(notice[0].text, "Tarvik needs a terminal of 80 x 24;");
   EXPECT_EQ(notice[1].text, "this one is 60 x 20.");
+  // How to go on.
+  EXPECT_EQ(notice[2].text, "Make it larger, or press Ctrl-C to leave.");
+  EXPECT_EQ(notice[2].row, 12);
+  EXPECT_EQ(notice[2].column, 10);
   EXPECT_EQ(too_small_notice({40, 1}, "window").size(), 1u);
+  // A line wider than the window is cut, not wrapped over the next.
+  const std::vector<placed_text> narrow = too_small_notice({30, 10}, "window");
+  ASSERT_EQ(narrow.size(), 3u);
+  EXPECT_EQ(narrow[0].text, "Tarvik needs a window of 80 x ");
+  EXPECT_EQ(narrow[0].column, 1);
+  EXPECT_EQ(narrow[1].text, "this one is 30 x 10.");
   EXPECT_TRUE(screen_fits(std::nullopt));
-  EXPECT_FALSE(screen_fits(window_size{80, 24}));
+  EXPECT_FALSE(screen_fits(window_size{80, 23}));
+  EXPECT_FALSE(screen_fits(window_size{79, 24}));
+}
+
+struct area_case {
+  window_size window;
+  int rows;  // of the screen shown; 0: the notice instead
+  bool whole;
+};
+
+// 80 x 24 is enough, with row 25 left out; a larger window keeps its own
+// cells around the screen's top-left ones.
+TEST(presenter, the_screen_goes_where_the_window_has_room_for_it) {
+  const area_case cases[] = {
+      {{80, 25}, 25, true},   {{80, 24}, 24, true}, {{100, 30}, 25, false},
+      {{100, 24}, 24, false}, {{80, 23}, 0, false}, {{79, 40}, 0, false},
+  };
+  for (const area_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.window.columns) + " x " + std::to_string(c.window.rows));
+    shown s;
+    s.device.size = c.window;
+    s.screen.present(cleared('a'));
+    if (c.rows == 0) {
+      EXPECT_FALSE(s.screen.screen_shown());
+      EXPECT_EQ(s.device.calls.back(), "notice Tarvik needs a window of 80 x 24;");
+      continue;
+    }
+    EXPECT_TRUE(s.screen.screen_shown());
+    EXPECT_EQ(s.device.calls, (std::vector<std::string>{"claim 23", "draw a"}));
+    ASSERT_TRUE(s.device.area);
+    EXPECT_EQ(s.device.area->rows, c.rows);
+    EXPECT_EQ(s.device.area->window, c.window);
+    EXPECT_EQ(s.device.area->whole_window(), c.whole);
+  }
+}
+
+// A window that grows from 80 x 24 to 80 x 25 gets row 25 back.
+TEST(presenter, a_resize_tells_the_device_where_the_screen_goes_now) {
+  shown s;
+  s.device.size = window_size{80, 24};
+  given_keys host;
+  presented_keyboard keys(host, s.screen);
+  s.screen.present(cleared('a'));
+  ASSERT_EQ(s.device.area->rows, 24);
+  s.device.size = window_size{80, 25};
+  host.keys = {key{key_kind::resized}, key::character('y')};
+  EXPECT_EQ(keys.read_key(), key::character('y'));
+  EXPECT_EQ(s.device.area->rows, 25);
+  EXPECT_EQ(s.device.calls.back(), "draw a");
+}
+
+// The break keys are the way out of the notice: the wait for a larger window
+// hands them on, the other keys stay held.
+TEST(presenter, a_break_key_while_the_notice_shows_is_handed_on) {
+  for (const key way_out : {key::character(3), key{key_kind::ctrl_break}}) {
+    SCOPED_TRACE(way_out.kind == key_kind::ctrl_break ? "Ctrl-Break" : "Ctrl-C");
+    shown s;
+    s.device.size = window_size{60, 20};
+    given_keys host;
+    presented_keyboard keys(host, s.screen);
+    s.screen.present(cleared('a'));
+    host.keys.push_back(key::character('x'));
+    host.held_events.push_back(way_out);
+    EXPECT_EQ(keys.read_key(), way_out);
+    EXPECT_FALSE(s.screen.screen_shown()) << "a key wait would show nothing";
+    EXPECT_EQ(host.keys.size(), 1u) << "a held key read";
+  }
 }
 
 }  // namespace

@@ -225,8 +225,9 @@ TEST(renderer_notice, a_small_terminal_gets_a_centred_notice) {
   const std::string bytes = painter.notice(too_small_notice({60, 20}, "terminal"));
   EXPECT_EQ(bytes.find("\x1b[0m"), 0u);
   EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos);
-  EXPECT_NE(bytes.find("\x1b[10;13HTarvik needs a terminal of 80 x 25;"), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[10;13HTarvik needs a terminal of 80 x 24;"), std::string::npos);
   EXPECT_NE(bytes.find("\x1b[11;21Hthis one is 60 x 20."), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[12;10HMake it larger, or press Ctrl-C to leave."), std::string::npos);
 }
 
 }  // namespace

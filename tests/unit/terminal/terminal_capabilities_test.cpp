@@ -36,6 +36,11 @@ const std::vector<capabilities_case> cases = {
     {"linux", "", with(true, true, true, true, false)},
     // The multiplexers' entries have no background colour erase.
     {"screen", "", with(true, false, true, true, false)},
+    // GNU screen drops 24-bit colours whatever the outer terminal's COLORTERM.
+    {"screen", "truecolor", with(true, false, true, true, false)},
+    {"screen.xterm-256color", "24bit", with(true, false, true, true, false)},
+    {"screen-256color", "truecolor", with(true, false, true, true, false)},
+    {"screen-bce", "truecolor", with(true, true, true, true, false)},
     {"tmux-256color", "truecolor", with(true, false, true, true, true)},
     {"vt100", "", with(true, false, false, false, false)},
     // No cursor addressing: nothing else counts.
