@@ -21,6 +21,16 @@ bool not_after(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
 }
 
+// The clock that stamps files, read where the system offers it.
+bool coarse_clock(timespec& now) {
+#ifdef CLOCK_REALTIME_COARSE
+  return clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0;
+#else
+  (void)now;
+  return false;
+#endif
+}
+
 // Some network and FUSE file systems have no locks of a kind.
 bool locks_refused(int error) {
   return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
@@ -103,15 +113,30 @@ host_failure posix_files::write_from(host_handle handle, std::uint64_t position)
   return seek(handle, position);
 }
 
-// The open's own fstat() answers it, so the append after an append costs no
-// read of the file's end. The change time must be the one that append's own
-// writes gave the file: no later than the clock at its close.
+void posix_files::note_last_append(const handle_facts& facts) {
+  last_append_ = facts.state;
+  last_append_.size += facts.bytes_written;
+  last_append_known_ = clock_gettime(CLOCK_REALTIME, &last_append_closed_) == 0;
+  last_append_tick_known_ = last_append_known_ && coarse_clock(last_append_tick_);
+}
+
+bool posix_files::within_last_append_tick() const {
+  timespec now{};
+  return last_append_tick_known_ && coarse_clock(now) && now.tv_sec == last_append_tick_.tv_sec &&
+         now.tv_nsec == last_append_tick_.tv_nsec;
+}
+
+// The open's own look at the file answers it, so the append after an append
+// costs no read of the file's end. The change time, where it was asked for,
+// must be the one that append's own writes gave the file: no later than the
+// clock at its close.
 bool posix_files::as_last_appended(host_handle handle) {
   auto known = facts_.find(handle);
   if (!last_append_known_ || known == facts_.end() || !known->second.at_end) return false;
   const file_state& now = known->second.state;
   return now.device == last_append_.device && now.inode == last_append_.inode &&
-         now.size == last_append_.size && not_after(now.changed, last_append_closed_);
+         now.size == last_append_.size &&
+         (!now.changed || not_after(*now.changed, last_append_closed_));
 }
 
 }  // namespace tarvik

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +93,48 @@ int flags_of(host_access access) {
       break;
   }
   return O_RDWR;
+}
+
+// What an open learns of a file: its type and size, for an append also
+// which file it is and, where asked, its change time.
+struct open_status {
+  mode_t type = 0;
+  std::uint64_t size = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::optional<timespec> changed;
+};
+
+// statx() is asked for no more than that: a change time that is read makes
+// a file system with fine-grained stamps (ext4, XFS, Btrfs, tmpfs) stamp the
+// file's next write finely and write its inode out for it, which fstat()
+// would cost every append. 0, or why not.
+int status_of(int fd, bool identity, bool change_time, open_status& status) {
+#ifdef STATX_TYPE
+  unsigned int wanted = STATX_TYPE | STATX_SIZE;
+  if (identity) wanted |= STATX_INO;
+  if (change_time) wanted |= STATX_CTIME;
+  struct statx found {};
+  const int answer = ::statx(fd, "", AT_EMPTY_PATH, wanted, &found);
+  if (answer == 0 && (found.stx_mask & wanted) == wanted) {
+    status.type = found.stx_mode & S_IFMT;
+    status.size = found.stx_size;
+    status.device = makedev(found.stx_dev_major, found.stx_dev_minor);
+    status.inode = static_cast<ino_t>(found.stx_ino);
+    if (change_time) status.changed = timespec{found.stx_ctime.tv_sec, found.stx_ctime.tv_nsec};
+    return 0;
+  }
+  // An older kernel, or a sandbox that refuses the call: fstat() answers.
+  if (answer != 0 && errno != ENOSYS && errno != EPERM) return errno;
+#endif
+  struct stat full {};
+  if (::fstat(fd, &full) != 0) return errno;
+  status.type = full.st_mode & S_IFMT;
+  status.size = static_cast<std::uint64_t>(full.st_size);
+  status.device = full.st_dev;
+  status.inode = full.st_ino;
+  if (change_time) status.changed = full.st_ctim;
+  return 0;
 }
 
 }  // namespace
@@ -194,25 +237,27 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     if (descriptor < 0) return failure_of_errno(errno, posix_call::open);
     if (!names_folder) spellings_.insert_or_assign(std::move(key), std::move(host_path));
   }
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0) {
-    host_failure failure = failure_of_errno(errno, posix_call::open);
+  const bool appending = access == host_access::append;
+  open_status status;
+  if (int error = status_of(descriptor, appending, appending && !within_last_append_tick(), status);
+      error != 0) {
+    host_failure failure = failure_of_errno(error, posix_call::open);
     ::close(descriptor);
     return failure;
   }
   // A folder opens for reading here; named as a file it is refused access.
-  if (S_ISDIR(status.st_mode)) {
+  if (S_ISDIR(status.type)) {
     ::close(descriptor);
     return host_failure::access_denied;
   }
   handle_facts& facts = facts_[descriptor];
-  facts = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false};
+  facts = {status.type, status.size, false};
   // Every opening that writes an ordinary file writes under its lock, an
   // output's cut included: no append is cut in two by another run's start.
-  facts.locks_to_write = access != host_access::read && S_ISREG(status.st_mode);
-  if (access == host_access::append && S_ISREG(status.st_mode)) {
+  facts.locks_to_write = access != host_access::read && S_ISREG(status.type);
+  if (appending && S_ISREG(status.type)) {
     facts.at_end = true;
-    facts.state = {status.st_dev, status.st_ino, facts.size_at_open, status.st_ctim};
+    facts.state = {status.device, status.inode, status.size, status.changed};
   }
   handle = descriptor;
   return host_failure::none;
@@ -348,12 +393,7 @@ host_failure posix_files::truncate_here(host_handle handle) {
 // On Linux the descriptor is gone even when close is interrupted.
 host_failure posix_files::close(host_handle handle) {
   if (auto known = facts_.find(handle); known != facts_.end()) {
-    const handle_facts& facts = known->second;
-    if (facts.at_end && facts.bytes_written > 0) {
-      last_append_ = facts.state;
-      last_append_.size += facts.bytes_written;
-      last_append_known_ = clock_gettime(CLOCK_REALTIME, &last_append_closed_) == 0;
-    }
+    if (known->second.at_end && known->second.bytes_written > 0) note_last_append(known->second);
     facts_.erase(known);
   }
   if (::close(handle) != 0 && errno != EINTR) return failure_of_errno(errno, posix_call::transfer);

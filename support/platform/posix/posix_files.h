@@ -7,6 +7,7 @@
 // the host; file contents are bytes and never converted.
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
@@ -65,12 +66,13 @@ class posix_files : public host_files {
   // The host path that each drive path was found under, for the run: a
   // folder is read again only when that file is gone.
   std::unordered_map<std::string, std::string> spellings_;
-  // Which file and how it stood: device, inode, size, change time.
+  // Which file and how it stood: device, inode, size, change time (where
+  // it was asked for).
   struct file_state {
     dev_t device;
     ino_t inode;
     std::uint64_t size;
-    timespec changed;
+    std::optional<timespec> changed;
   };
   // What open found out about each handle, so that asking again costs no call.
   struct handle_facts {
@@ -91,11 +93,20 @@ class posix_files : public host_files {
   waiter& waits_;
   host_failure take_lock(handle_facts& facts, host_handle handle);
   // The file as the last append handle at its end left it (its size at open
-  // and what it wrote), and the clock when that handle was closed: a later
-  // change of the file has a later change time.
+  // and what it wrote), and the clock when that handle was closed: a change
+  // of the file after that clock's tick has a later change time.
   file_state last_append_{};
   timespec last_append_closed_{};
   bool last_append_known_ = false;
+  // The coarse clock (the file systems' own) at that close.
+  timespec last_append_tick_{};
+  bool last_append_tick_known_ = false;
+  // At the close of an append handle that wrote at the end.
+  void note_last_append(const handle_facts& facts);
+  // Whether the file systems' clock has not ticked since that close: a
+  // change meanwhile may bear the change time the append's own writes left,
+  // so asking for the time tells nothing.
+  bool within_last_append_tick() const;
 
   // Opens (or makes) and locks the hidden copy of a backup.
   host_failure claim_copy(const std::string& temporary, int& descriptor);
