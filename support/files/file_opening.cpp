@@ -134,7 +134,7 @@ void cut_back(host_files& host, host_handle handle, const file_tail& tail, bool 
 }  // namespace
 
 host_failure write_append(host_files& host, file_channel& channel) {
-  std::string_view bytes(channel.buffer.data(), static_cast<std::size_t>(channel.held));
+  std::string_view bytes(channel.buffer.get(), static_cast<std::size_t>(channel.held));
   if (!channel.spilled.empty()) {
     channel.spilled.append(bytes);
     bytes = channel.spilled;
@@ -172,6 +172,7 @@ void open_file(std::string_view name, int file_number, file_mode mode) {
   channel.number = file_number;
   channel.mode = mode;
   channel.path = std::move(path);
+  channel.buffer = take_buffer();
   channel.handle = open_for_mode(host, channel.path, mode);
 
   if (host.is_character_device(channel.handle)) {

@@ -14,7 +14,7 @@ constexpr std::size_t most_pending_bytes = 64 * 1024;
 // ASCII goes out as itself, every other code as its glyph in UTF-8, as a
 // terminal shows it.
 void plain_output::text_written(std::string_view text) {
-  pending_.append(cp437_to_utf8(text));
+  append_cp437_as_utf8(pending_, text);
   if (pending_.size() >= most_pending_bytes) flush();
 }
 

@@ -95,20 +95,18 @@ host_failure posix_files::take_lock(handle_facts& facts, host_handle handle) {
 }
 
 host_failure posix_files::lock(host_handle handle) {
-  auto known = facts_.find(handle);
-  if (known == facts_.end() || !S_ISREG(known->second.type) || known->second.locked) {
-    return host_failure::none;
-  }
-  return take_lock(known->second, handle);
+  handle_facts* facts = facts_of(handle);
+  if (facts == nullptr || !S_ISREG(facts->type) || facts->locked) return host_failure::none;
+  return take_lock(*facts, handle);
 }
 
 host_failure posix_files::write_from(host_handle handle, std::uint64_t position) {
-  if (auto known = facts_.find(handle); known != facts_.end() && known->second.at_end) {
+  if (handle_facts* facts = facts_of(handle); facts != nullptr && facts->at_end) {
     // Only the appending flag changes; the others stay as open set them.
     if (::fcntl(handle, F_SETFL, O_NONBLOCK) != 0) {
       return failure_of_errno(errno, posix_call::transfer);
     }
-    known->second.at_end = false;
+    facts->at_end = false;
   }
   return seek(handle, position);
 }
@@ -131,9 +129,9 @@ bool posix_files::within_last_append_tick() const {
 // must be the one that append's own writes gave the file: no later than the
 // clock at its close.
 bool posix_files::as_last_appended(host_handle handle) {
-  auto known = facts_.find(handle);
-  if (!last_append_known_ || known == facts_.end() || !known->second.at_end) return false;
-  const file_state& now = known->second.state;
+  const handle_facts* facts = facts_of(handle);
+  if (!last_append_known_ || facts == nullptr || !facts->at_end) return false;
+  const file_state& now = facts->state;
   return now.device == last_append_.device && now.inode == last_append_.inode &&
          now.size == last_append_.size &&
          (!now.changed || not_after(*now.changed, last_append_closed_));

@@ -114,7 +114,8 @@ int status_of(int fd, bool identity, bool change_time, open_status& status) {
   unsigned int wanted = STATX_TYPE | STATX_SIZE;
   if (identity) wanted |= STATX_INO;
   if (change_time) wanted |= STATX_CTIME;
-  struct statx found {};
+  // Filled by the call where it succeeds, and read only then.
+  struct statx found;
   const int answer = ::statx(fd, "", AT_EMPTY_PATH, wanted, &found);
   if (answer == 0 && (found.stx_mask & wanted) == wanted) {
     status.type = found.stx_mode & S_IFMT;
@@ -250,8 +251,10 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     ::close(descriptor);
     return host_failure::access_denied;
   }
-  handle_facts& facts = facts_[descriptor];
-  facts = {status.type, status.size, false};
+  if (facts_.size() <= static_cast<std::size_t>(descriptor))
+    facts_.resize(static_cast<std::size_t>(descriptor) + 1);
+  handle_facts& facts = facts_[static_cast<std::size_t>(descriptor)];
+  facts = {.known = true, .type = status.type, .size_at_open = status.size};
   // Every opening that writes an ordinary file writes under its lock, an
   // output's cut included: no append is cut in two by another run's start.
   facts.locks_to_write = access != host_access::read && S_ISREG(status.type);
@@ -289,12 +292,18 @@ host_failure posix_files::create(std::string_view path) {
   return host_failure::none;
 }
 
+posix_files::handle_facts* posix_files::facts_of(host_handle handle) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= facts_.size()) return nullptr;
+  handle_facts& facts = facts_[static_cast<std::size_t>(handle)];
+  return facts.known ? &facts : nullptr;
+}
+
 // Whether a signal or the break key ends the transfer on `handle`, looked for
 // without waiting. Asked for pipes and devices only: an ordinary file never
 // keeps a transfer waiting.
 host_failure posix_files::cut_short(host_handle handle) {
-  auto known = facts_.find(handle);
-  if (known == facts_.end() || S_ISREG(known->second.type)) return host_failure::none;
+  const handle_facts* facts = facts_of(handle);
+  if (facts == nullptr || S_ISREG(facts->type)) return host_failure::none;
   return transfer_failure(waits_.wait(wait_request::look_for_break()));
 }
 
@@ -326,8 +335,7 @@ host_failure posix_files::read(host_handle handle, char* bytes, std::size_t coun
 host_failure posix_files::write(host_handle handle, const char* bytes, std::size_t count,
                                 std::size_t& done) {
   done = 0;
-  handle_facts* facts = nullptr;
-  if (auto known = facts_.find(handle); known != facts_.end()) facts = &known->second;
+  handle_facts* facts = facts_of(handle);
   if (facts != nullptr) {
     facts->written = true;
     if (facts->locks_to_write && !facts->locked) {
@@ -365,9 +373,9 @@ host_failure posix_files::seek(host_handle handle, std::uint64_t position) {
 }
 
 host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
-  if (auto known = facts_.find(handle);
-      known != facts_.end() && !known->second.written && !known->second.locked) {
-    bytes = known->second.size_at_open;
+  if (const handle_facts* facts = facts_of(handle);
+      facts != nullptr && !facts->written && !facts->locked) {
+    bytes = facts->size_at_open;
     return host_failure::none;
   }
   struct stat status {};
@@ -377,9 +385,9 @@ host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
 }
 
 host_failure posix_files::truncate_here(host_handle handle) {
-  if (auto known = facts_.find(handle);
-      known != facts_.end() && known->second.locks_to_write && !known->second.locked) {
-    if (host_failure failure = take_lock(known->second, handle); failure != host_failure::none) {
+  if (handle_facts* facts = facts_of(handle);
+      facts != nullptr && facts->locks_to_write && !facts->locked) {
+    if (host_failure failure = take_lock(*facts, handle); failure != host_failure::none) {
       return failure;
     }
   }
@@ -392,9 +400,9 @@ host_failure posix_files::truncate_here(host_handle handle) {
 
 // On Linux the descriptor is gone even when close is interrupted.
 host_failure posix_files::close(host_handle handle) {
-  if (auto known = facts_.find(handle); known != facts_.end()) {
-    if (known->second.at_end && known->second.bytes_written > 0) note_last_append(known->second);
-    facts_.erase(known);
+  if (handle_facts* facts = facts_of(handle)) {
+    if (facts->at_end && facts->bytes_written > 0) note_last_append(*facts);
+    *facts = handle_facts{};
   }
   if (::close(handle) != 0 && errno != EINTR) return failure_of_errno(errno, posix_call::transfer);
   return host_failure::none;
@@ -402,8 +410,8 @@ host_failure posix_files::close(host_handle handle) {
 
 bool posix_files::is_character_device(host_handle handle) {
   mode_t type = 0;
-  if (auto known = facts_.find(handle); known != facts_.end()) {
-    type = known->second.type;
+  if (const handle_facts* facts = facts_of(handle)) {
+    type = facts->type;
   } else {
     struct stat status {};
     if (fstat(handle, &status) != 0) return false;

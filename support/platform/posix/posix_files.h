@@ -76,9 +76,10 @@ class posix_files : public host_files {
   };
   // What open found out about each handle, so that asking again costs no call.
   struct handle_facts {
-    mode_t type;
-    std::uint64_t size_at_open;
-    bool written;
+    bool known = false;  // an open handle of ours
+    mode_t type = 0;
+    std::uint64_t size_at_open = 0;
+    bool written = false;
     // Writing handles of ordinary files take the file's lock at their first
     // cut or write and keep it to their close.
     bool locks_to_write = false;
@@ -88,7 +89,10 @@ class posix_files : public host_files {
     std::uint64_t bytes_written = 0;
     file_state state{};
   };
-  std::unordered_map<host_handle, handle_facts> facts_;
+  // By descriptor, which the kernel hands out lowest first: a look-up costs
+  // neither a hash nor, at each open, an allocation.
+  std::vector<handle_facts> facts_;
+  handle_facts* facts_of(host_handle handle);
   std::unique_ptr<waiter> own_waiter_;
   waiter& waits_;
   host_failure take_lock(handle_facts& facts, host_handle handle);
