@@ -21,7 +21,8 @@ bool not_after(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
 }
 
-// The clock that stamps files, read where the system offers it.
+// The clock that stamps files, read where the system offers it: the time
+// its last tick accounted for.
 bool coarse_clock(timespec& now) {
 #ifdef CLOCK_REALTIME_COARSE
   return clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0;
@@ -115,13 +116,11 @@ void posix_files::note_last_append(const handle_facts& facts) {
   last_append_ = facts.state;
   last_append_.size += facts.bytes_written;
   last_append_known_ = clock_gettime(CLOCK_REALTIME, &last_append_closed_) == 0;
-  last_append_tick_known_ = last_append_known_ && coarse_clock(last_append_tick_);
 }
 
 bool posix_files::within_last_append_tick() const {
-  timespec now{};
-  return last_append_tick_known_ && coarse_clock(now) && now.tv_sec == last_append_tick_.tv_sec &&
-         now.tv_nsec == last_append_tick_.tv_nsec;
+  timespec tick{};
+  return last_append_known_ && coarse_clock(tick) && not_after(tick, last_append_closed_);
 }
 
 // The open's own look at the file answers it, so the append after an append

@@ -102,14 +102,11 @@ class posix_files : public host_files {
   file_state last_append_{};
   timespec last_append_closed_{};
   bool last_append_known_ = false;
-  // The coarse clock (the file systems' own) at that close.
-  timespec last_append_tick_{};
-  bool last_append_tick_known_ = false;
   // At the close of an append handle that wrote at the end.
   void note_last_append(const handle_facts& facts);
-  // Whether the file systems' clock has not ticked since that close: a
-  // change meanwhile may bear the change time the append's own writes left,
-  // so asking for the time tells nothing.
+  // Whether the coarse clock that stamps files still stands no later than
+  // that close: a change since then was stamped no later than the close
+  // too, so its change time would pass the check, and asking tells nothing.
   bool within_last_append_tick() const;
 
   // Opens (or makes) and locks the hidden copy of a backup.
