@@ -45,6 +45,16 @@ struct open_file_table {
   // The buffer of the last channel closed, for the next opening: a command
   // that opens, writes and closes a file allocates nothing.
   std::unique_ptr<char[]> spare_buffer;
+  // The full path that the name opened last was given, and what the name
+  // rules took it from: a program that opens one name again and again
+  // shapes it once.
+  struct shaped_name {
+    const host_files* host = nullptr;
+    std::string name;
+    char drive = 0;
+    std::string directory;
+    std::string path;
+  } last_shaped;
 };
 
 // For run_time_scope alone (support/runtime/run_time.h): installs the table
@@ -60,6 +70,7 @@ file_channel& open_channel(int number);
 void add_channel(file_channel&& channel);
 // A buffer for a new channel: the table's spare one, or a new one.
 std::unique_ptr<char[]> take_buffer();
+open_file_table::shaped_name& last_shaped_name();
 // Takes the entry out of the table and hands it over.
 file_channel remove_channel(int number);
 

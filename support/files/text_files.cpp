@@ -67,6 +67,8 @@ file_channel& open_channel(int number) {
 
 void add_channel(file_channel&& channel) { the_table().channels.push_back(std::move(channel)); }
 
+open_file_table::shaped_name& last_shaped_name() { return the_table().last_shaped; }
+
 std::unique_ptr<char[]> take_buffer() {
   if (std::unique_ptr<char[]>& spare = the_table().spare_buffer) return std::move(spare);
   return std::make_unique_for_overwrite<char[]>(file_buffer_size);
