@@ -1,7 +1,7 @@
 #pragma once
 // Inside the text file layer: one entry of the open file table, the table
 // itself, the selection, and the move from a buffer to the host.
-#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,10 @@ struct file_channel {
   file_mode mode = file_mode::input;
   host_handle handle = -1;
   std::string path;
-  std::array<char, file_buffer_size> buffer{};
+  // file_buffer_size bytes (take_buffer), apart from the entry so that it
+  // moves into and out of the table without them; none is read before it
+  // is written.
+  std::unique_ptr<char[]> buffer;
   int capacity = file_buffer_size;  // one byte on a device
   int held = 0;                     // input: bytes in the buffer; output and append: bytes waiting
   int next = 0;                     // input: the next byte to hand out
@@ -39,6 +42,19 @@ struct open_file_table {
   std::vector<file_channel> channels;
   int output_number = 0;
   int input_number = 0;
+  // The buffer of the last channel closed, for the next opening: a command
+  // that opens, writes and closes a file allocates nothing.
+  std::unique_ptr<char[]> spare_buffer;
+  // The full path that the name opened last was given, and what the name
+  // rules took it from: a program that opens one name again and again
+  // shapes it once.
+  struct shaped_name {
+    const host_files* host = nullptr;
+    std::string name;
+    char drive = 0;
+    std::string directory;
+    std::string path;
+  } last_shaped;
 };
 
 // For run_time_scope alone (support/runtime/run_time.h): installs the table
@@ -51,7 +67,10 @@ const std::vector<file_channel>& channel_table();
 file_channel* find_channel(int number);
 // The channel of a number; error 52 when it is out of range or not open.
 file_channel& open_channel(int number);
-void add_channel(file_channel channel);
+void add_channel(file_channel&& channel);
+// A buffer for a new channel: the table's spare one, or a new one.
+std::unique_ptr<char[]> take_buffer();
+open_file_table::shaped_name& last_shaped_name();
 // Takes the entry out of the table and hands it over.
 file_channel remove_channel(int number);
 

@@ -131,10 +131,27 @@ void cut_back(host_files& host, host_handle handle, const file_tail& tail, bool 
   if (host.seek(handle, size - done) == host_failure::none) host.truncate_here(handle);
 }
 
+// The full path of a name. One without a drive of its own depends on the
+// current drive and its directory alone: while they stand, the name opened
+// last keeps the path it was given.
+std::string path_of(std::string_view name, host_files& host) {
+  if (name.size() >= 2 && name[1] == ':') return full_path(name, host);
+  const char drive = host.current_drive();
+  std::string directory = host.current_directory(drive);
+  open_file_table::shaped_name& last = last_shaped_name();
+  if (last.host == &host && last.drive == drive && last.name == name &&
+      last.directory == directory) {
+    return last.path;
+  }
+  std::string path = full_path(name, host);
+  last = {&host, std::string(name), drive, std::move(directory), path};
+  return path;
+}
+
 }  // namespace
 
 host_failure write_append(host_files& host, file_channel& channel) {
-  std::string_view bytes(channel.buffer.data(), static_cast<std::size_t>(channel.held));
+  std::string_view bytes(channel.buffer.get(), static_cast<std::size_t>(channel.held));
   if (!channel.spilled.empty()) {
     channel.spilled.append(bytes);
     bytes = channel.spilled;
@@ -165,13 +182,14 @@ host_failure write_append(host_files& host, file_channel& channel) {
 void open_file(std::string_view name, int file_number, file_mode mode) {
   if (file_number < 1 || file_number > 255 || name.empty()) raise_error(run_time_error::bad_file_name_or_number);
   host_files& host = the_host_files();
-  std::string path = full_path(name, host);
+  std::string path = path_of(name, host);
   refuse_second_opening(path, file_number, mode);
 
   file_channel channel;
   channel.number = file_number;
   channel.mode = mode;
   channel.path = std::move(path);
+  channel.buffer = take_buffer();
   channel.handle = open_for_mode(host, channel.path, mode);
 
   if (host.is_character_device(channel.handle)) {

@@ -25,7 +25,7 @@ int peek_byte(file_channel& channel) {
     }
     before_device_transfer(channel);
     std::size_t done = 0;
-    host_failure failure = the_host_files().read(channel.handle, channel.buffer.data(),
+    host_failure failure = the_host_files().read(channel.handle, channel.buffer.get(),
                                                  static_cast<std::size_t>(channel.capacity), done);
     if (failure != host_failure::none) raise_transfer_error(failure, channel.is_device);
     channel.held = static_cast<int>(done);

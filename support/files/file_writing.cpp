@@ -12,7 +12,7 @@ void put_byte(file_channel& channel, char byte) {
   channel.buffer[static_cast<std::size_t>(channel.held++)] = byte;
   if (channel.held < channel.capacity) return;
   if (channel.whole_at_close) {
-    channel.spilled.append(channel.buffer.data(), static_cast<std::size_t>(channel.held));
+    channel.spilled.append(channel.buffer.get(), static_cast<std::size_t>(channel.held));
     channel.held = 0;
     return;
   }

@@ -20,11 +20,28 @@ char upper_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Asked for every character of every name: a switch, not a search.
 bool is_forbidden(char c, bool allow_wildcards) {
   if (static_cast<unsigned char>(c) < 32) return true;
-  if (c == '*' || c == '?') return !allow_wildcards;
-  constexpr std::string_view forbidden = "\"+,:;<=>[]|";
-  return forbidden.find(c) != std::string_view::npos;
+  switch (c) {
+    case '*':
+    case '?':
+      return !allow_wildcards;
+    case '"':
+    case '+':
+    case ',':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '[':
+    case ']':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Rule 1. The names of this list are devices of the layer; none is offered
@@ -43,7 +60,8 @@ void refuse_device(std::string_view name) {
 // component: a unit that does not exist, as the layer's devices are here.
 void refuse_reserved_names(std::string_view typed, host_files& host) {
   while (!typed.empty()) {
-    const std::size_t end = std::min(typed.find_first_of("\\/"), typed.size());
+    std::size_t end = 0;
+    while (end < typed.size() && !is_separator(typed[end])) ++end;
     if (host.reserves_name(typed.substr(0, end))) raise_error(run_time_error::device_unavailable);
     typed.remove_prefix(std::min(end + 1, typed.size()));
   }

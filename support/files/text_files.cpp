@@ -30,6 +30,7 @@ void close_channel(file_channel channel) {
   host_failure failure = host_failure::none;
   if (channel.mode != file_mode::input) failure = flush_channel(host, channel);
   host_failure closing = host.close(channel.handle);
+  the_table().spare_buffer = std::move(channel.buffer);
   if (failure == host_failure::none) failure = closing;
   if (failure != host_failure::none) raise_transfer_error(failure, channel.is_device);
 }
@@ -64,7 +65,14 @@ file_channel& open_channel(int number) {
   return *channel;
 }
 
-void add_channel(file_channel channel) { the_table().channels.push_back(std::move(channel)); }
+void add_channel(file_channel&& channel) { the_table().channels.push_back(std::move(channel)); }
+
+open_file_table::shaped_name& last_shaped_name() { return the_table().last_shaped; }
+
+std::unique_ptr<char[]> take_buffer() {
+  if (std::unique_ptr<char[]>& spare = the_table().spare_buffer) return std::move(spare);
+  return std::make_unique_for_overwrite<char[]>(file_buffer_size);
+}
 
 file_channel remove_channel(int number) {
   std::vector<file_channel>& table = the_table().channels;
@@ -110,7 +118,8 @@ host_failure flush_channel(host_files& host, file_channel& channel) {
     before_device_transfer(channel);
     if (channel.whole_at_close) return write_append(host, channel);
     std::size_t done = 0;
-    failure = host.write(channel.handle, channel.buffer.data(), static_cast<std::size_t>(channel.held), done);
+    failure = host.write(channel.handle, channel.buffer.get(),
+                         static_cast<std::size_t>(channel.held), done);
     if (failure == host_failure::none && done < static_cast<std::size_t>(channel.held)) {
       failure = host_failure::disk_full;
     }

@@ -77,7 +77,12 @@ void append_utf8(std::string& out, char32_t c) {
 
 std::string cp437_to_utf8(std::string_view cp437, bool glyphs_for_controls) {
   std::string out;
-  out.reserve(cp437.size());
+  append_cp437_as_utf8(out, cp437, glyphs_for_controls);
+  return out;
+}
+
+void append_cp437_as_utf8(std::string& out, std::string_view cp437, bool glyphs_for_controls) {
+  out.reserve(out.size() + cp437.size());
   for (char ch : cp437) {
     auto code = static_cast<std::uint8_t>(ch);
     if (code < 128 && (code >= 32 || !glyphs_for_controls) && code != 127) {
@@ -88,7 +93,6 @@ std::string cp437_to_utf8(std::string_view cp437, bool glyphs_for_controls) {
       append_utf8(out, glyphs[code]);
     }
   }
-  return out;
 }
 
 namespace {

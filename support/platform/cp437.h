@@ -16,6 +16,9 @@ void append_utf8(std::string& out, char32_t code_point);
 // CP437 bytes to UTF-8; control codes 1 to 31 become their glyphs only when
 // `glyphs_for_controls` (the screen), and stay bytes otherwise (file names).
 std::string cp437_to_utf8(std::string_view cp437, bool glyphs_for_controls = false);
+// The same, added to the end of `out`.
+void append_cp437_as_utf8(std::string& out, std::string_view cp437,
+                          bool glyphs_for_controls = false);
 // Text that came in from outside, UTF-8, as the keyboard takes it: each
 // well-formed character becomes its CP437 code, or "?" when it has none; a
 // byte that is no part of well-formed UTF-8 stays as its own code, so that

@@ -15,7 +15,7 @@ constexpr std::size_t most_pending_bytes = 64 * 1024;
 // UTF-8, as a terminal shows it: control codes too (a reply's ESC, BEL or
 // DEL), so that `cat log` can never recolour a terminal.
 void plain_output::text_written(std::string_view text) {
-  pending_.append(cp437_to_utf8(text, true));
+  append_cp437_as_utf8(pending_, text, true);
   if (pending_.size() >= most_pending_bytes) flush();
 }
 

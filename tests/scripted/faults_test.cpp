@@ -192,6 +192,58 @@ TEST(faults, no_lock_is_held_while_the_colour_command_asks) {
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "Color  14 , 1 \r\n");
 }
 
+// A mark that another tool puts in after an append, at the end or over the
+// last byte, is found by the next append and written over; also on a kernel
+// without statx(), where the program looks at the file with fstat().
+TEST(faults, a_mark_put_in_between_two_appends_is_written_over) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  GTEST_SKIP() << "statx is Linux only; the Windows host's look at a file has tests of its own";
+#else
+  struct mark_case {
+    const char* what;
+    bool over_the_last_byte;
+    scripted::run_limits limits;
+    const char* after;
+  };
+  const mark_case cases[] = {
+      {"a mark appended", false, {}, "cls\r\ncls\r\n"},
+      {"the last byte made a mark", true, {}, "cls\rcls\r\n"},
+      {"a mark appended, no statx", false, {.preload = TARVIK_REFUSED_STATX}, "cls\r\ncls\r\n"},
+      {"the last byte made a mark, no statx",
+       true,
+       {.preload = TARVIK_REFUSED_STATX},
+       "cls\rcls\r\n"},
+  };
+  for (const mark_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder here;
+    child_process child(TARVGEN_PATH, here, c.limits);
+    child.send("OUT.BAS\ncls\n");
+    for (int i = 0; i < 500 && after_header(here.read("OUT.BAS")) != "cls\r\n"; ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
+    // Past the clock's tick, as a change within it may bear the append's
+    // own change time.
+    std::this_thread::sleep_for(20ms);
+    {
+      const int other = ::open((here.path() / "OUT.BAS").c_str(),
+                               O_WRONLY | (c.over_the_last_byte ? 0 : O_APPEND));
+      ASSERT_GE(other, 0);
+      if (c.over_the_last_byte) {
+        ASSERT_GT(::lseek(other, -1, SEEK_END), 0);
+      }
+      ASSERT_EQ(::write(other, "\x1a", 1), 1);
+      ::close(other);
+    }
+    child.send("cls\nsystem\n");
+    child.close_input();
+    EXPECT_EQ(child.wait(5000), 0);
+    EXPECT_EQ(after_header(here.read("OUT.BAS")), c.after);
+  }
+#endif
+}
+
 // /proc tells whether a process is stopped.
 bool is_stopped(pid_t pid) {
   for (int i = 0; i < 200; ++i) {

@@ -85,11 +85,11 @@ wait_for 10 test "$(body_lines)" -ge 2 || fail "Esc then a letter at once: no li
 body_is 'print "Xabcd"\r\ncls\r\n' || fail "Esc then a letter at once: the file holds $(file_body | od -An -c)"
 
 # Ctrl-C at a prompt is the break end; a key after the report ends the
-# program. Keys during the report's pause are dropped, so one is typed
-# until the program is gone.
-log_has "Syntax error" && sleep 1  # a refused line's tone and pause come first
-press ctrl+c
-wait_for 10 log_has "*Break*" || fail "no *Break* after Ctrl-C; the terminal got: $(log_tail)"
+# program. Keys during a report's pause are dropped, and a loaded machine may
+# still be in one (a refused line's tone and pause), so Ctrl-C is typed until
+# the report shows, then a key until the program is gone.
+wait_for 10 sh -c "DISPLAY=$display xdotool key ctrl+c; sleep 0.5; grep -aqF '*Break*' '$work/xterm.log'" ||
+  fail "no *Break* after Ctrl-C; the terminal got: $(log_tail)"
 wait_for 10 sh -c "DISPLAY=$display xdotool key k; sleep 0.3; test -s '$work/status'" ||
   fail "still running after the break end"
 [ "$(cat "$work/status" 2> /dev/null)" = 0 ] || fail "status $(cat "$work/status" 2> /dev/null), not 0"

@@ -21,6 +21,17 @@ bool not_after(const timespec& a, const timespec& b) {
   return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
 }
 
+// The clock that stamps files, read where the system offers it: the time
+// its last tick accounted for.
+bool coarse_clock(timespec& now) {
+#ifdef CLOCK_REALTIME_COARSE
+  return clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0;
+#else
+  (void)now;
+  return false;
+#endif
+}
+
 // Some network and FUSE file systems have no locks of a kind.
 bool locks_refused(int error) {
   return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS;
@@ -85,33 +96,44 @@ host_failure posix_files::take_lock(handle_facts& facts, host_handle handle) {
 }
 
 host_failure posix_files::lock(host_handle handle) {
-  auto known = facts_.find(handle);
-  if (known == facts_.end() || !S_ISREG(known->second.type) || known->second.locked) {
-    return host_failure::none;
-  }
-  return take_lock(known->second, handle);
+  handle_facts* facts = facts_of(handle);
+  if (facts == nullptr || !S_ISREG(facts->type) || facts->locked) return host_failure::none;
+  return take_lock(*facts, handle);
 }
 
 host_failure posix_files::write_from(host_handle handle, std::uint64_t position) {
-  if (auto known = facts_.find(handle); known != facts_.end() && known->second.at_end) {
+  if (handle_facts* facts = facts_of(handle); facts != nullptr && facts->at_end) {
     // Only the appending flag changes; the others stay as open set them.
     if (::fcntl(handle, F_SETFL, O_NONBLOCK) != 0) {
       return failure_of_errno(errno, posix_call::transfer);
     }
-    known->second.at_end = false;
+    facts->at_end = false;
   }
   return seek(handle, position);
 }
 
-// The open's own fstat() answers it, so the append after an append costs no
-// read of the file's end. The change time must be the one that append's own
-// writes gave the file: no later than the clock at its close.
+void posix_files::note_last_append(const handle_facts& facts) {
+  last_append_ = facts.state;
+  last_append_.size += facts.bytes_written;
+  last_append_known_ = clock_gettime(CLOCK_REALTIME, &last_append_closed_) == 0;
+}
+
+bool posix_files::within_last_append_tick() const {
+  timespec tick{};
+  return last_append_known_ && coarse_clock(tick) && not_after(tick, last_append_closed_);
+}
+
+// The open's own look at the file answers it, so the append after an append
+// costs no read of the file's end. The change time, where it was asked for,
+// must be the one that append's own writes gave the file: no later than the
+// clock at its close.
 bool posix_files::as_last_appended(host_handle handle) {
-  auto known = facts_.find(handle);
-  if (!last_append_known_ || known == facts_.end() || !known->second.at_end) return false;
-  const file_state& now = known->second.state;
+  const handle_facts* facts = facts_of(handle);
+  if (!last_append_known_ || facts == nullptr || !facts->at_end) return false;
+  const file_state& now = facts->state;
   return now.device == last_append_.device && now.inode == last_append_.inode &&
-         now.size == last_append_.size && not_after(now.changed, last_append_closed_);
+         now.size == last_append_.size &&
+         (!now.changed || not_after(*now.changed, last_append_closed_));
 }
 
 }  // namespace tarvik

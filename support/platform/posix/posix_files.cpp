@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,6 +93,49 @@ int flags_of(host_access access) {
       break;
   }
   return O_RDWR;
+}
+
+// What an open learns of a file: its type and size, for an append also
+// which file it is and, where asked, its change time.
+struct open_status {
+  mode_t type = 0;
+  std::uint64_t size = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::optional<timespec> changed;
+};
+
+// statx() is asked for no more than that: a change time that is read makes
+// a file system with fine-grained stamps (ext4, XFS, Btrfs, tmpfs) stamp the
+// file's next write finely and write its inode out for it, which fstat()
+// would cost every append. 0, or why not.
+int status_of(int fd, bool identity, bool change_time, open_status& status) {
+#ifdef STATX_TYPE
+  unsigned int wanted = STATX_TYPE | STATX_SIZE;
+  if (identity) wanted |= STATX_INO;
+  if (change_time) wanted |= STATX_CTIME;
+  // Filled by the call where it succeeds, and read only then.
+  struct statx found;
+  const int answer = ::statx(fd, "", AT_EMPTY_PATH, wanted, &found);
+  if (answer == 0 && (found.stx_mask & wanted) == wanted) {
+    status.type = found.stx_mode & S_IFMT;
+    status.size = found.stx_size;
+    status.device = makedev(found.stx_dev_major, found.stx_dev_minor);
+    status.inode = static_cast<ino_t>(found.stx_ino);
+    if (change_time) status.changed = timespec{found.stx_ctime.tv_sec, found.stx_ctime.tv_nsec};
+    return 0;
+  }
+  // An older kernel, or a sandbox that refuses the call: fstat() answers.
+  if (answer != 0 && errno != ENOSYS && errno != EPERM) return errno;
+#endif
+  struct stat full {};
+  if (::fstat(fd, &full) != 0) return errno;
+  status.type = full.st_mode & S_IFMT;
+  status.size = static_cast<std::uint64_t>(full.st_size);
+  status.device = full.st_dev;
+  status.inode = full.st_ino;
+  if (change_time) status.changed = full.st_ctim;
+  return 0;
 }
 
 }  // namespace
@@ -194,25 +238,29 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     if (descriptor < 0) return failure_of_errno(errno, posix_call::open);
     if (!names_folder) spellings_.insert_or_assign(std::move(key), std::move(host_path));
   }
-  struct stat status {};
-  if (fstat(descriptor, &status) != 0) {
-    host_failure failure = failure_of_errno(errno, posix_call::open);
+  const bool appending = access == host_access::append;
+  open_status status;
+  if (int error = status_of(descriptor, appending, appending && !within_last_append_tick(), status);
+      error != 0) {
+    host_failure failure = failure_of_errno(error, posix_call::open);
     ::close(descriptor);
     return failure;
   }
   // A folder opens for reading here; named as a file it is refused access.
-  if (S_ISDIR(status.st_mode)) {
+  if (S_ISDIR(status.type)) {
     ::close(descriptor);
     return host_failure::access_denied;
   }
-  handle_facts& facts = facts_[descriptor];
-  facts = {status.st_mode & S_IFMT, static_cast<std::uint64_t>(status.st_size), false};
+  if (facts_.size() <= static_cast<std::size_t>(descriptor))
+    facts_.resize(static_cast<std::size_t>(descriptor) + 1);
+  handle_facts& facts = facts_[static_cast<std::size_t>(descriptor)];
+  facts = {.known = true, .type = status.type, .size_at_open = status.size};
   // Every opening that writes an ordinary file writes under its lock, an
   // output's cut included: no append is cut in two by another run's start.
-  facts.locks_to_write = access != host_access::read && S_ISREG(status.st_mode);
-  if (access == host_access::append && S_ISREG(status.st_mode)) {
+  facts.locks_to_write = access != host_access::read && S_ISREG(status.type);
+  if (appending && S_ISREG(status.type)) {
     facts.at_end = true;
-    facts.state = {status.st_dev, status.st_ino, facts.size_at_open, status.st_ctim};
+    facts.state = {status.device, status.inode, status.size, status.changed};
   }
   handle = descriptor;
   return host_failure::none;
@@ -244,12 +292,18 @@ host_failure posix_files::create(std::string_view path) {
   return host_failure::none;
 }
 
+posix_files::handle_facts* posix_files::facts_of(host_handle handle) {
+  if (handle < 0 || static_cast<std::size_t>(handle) >= facts_.size()) return nullptr;
+  handle_facts& facts = facts_[static_cast<std::size_t>(handle)];
+  return facts.known ? &facts : nullptr;
+}
+
 // Whether a signal or the break key ends the transfer on `handle`, looked for
 // without waiting. Asked for pipes and devices only: an ordinary file never
 // keeps a transfer waiting.
 host_failure posix_files::cut_short(host_handle handle) {
-  auto known = facts_.find(handle);
-  if (known == facts_.end() || S_ISREG(known->second.type)) return host_failure::none;
+  const handle_facts* facts = facts_of(handle);
+  if (facts == nullptr || S_ISREG(facts->type)) return host_failure::none;
   return transfer_failure(waits_.wait(wait_request::look_for_break()));
 }
 
@@ -281,8 +335,7 @@ host_failure posix_files::read(host_handle handle, char* bytes, std::size_t coun
 host_failure posix_files::write(host_handle handle, const char* bytes, std::size_t count,
                                 std::size_t& done) {
   done = 0;
-  handle_facts* facts = nullptr;
-  if (auto known = facts_.find(handle); known != facts_.end()) facts = &known->second;
+  handle_facts* facts = facts_of(handle);
   if (facts != nullptr) {
     facts->written = true;
     if (facts->locks_to_write && !facts->locked) {
@@ -320,9 +373,9 @@ host_failure posix_files::seek(host_handle handle, std::uint64_t position) {
 }
 
 host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
-  if (auto known = facts_.find(handle);
-      known != facts_.end() && !known->second.written && !known->second.locked) {
-    bytes = known->second.size_at_open;
+  if (const handle_facts* facts = facts_of(handle);
+      facts != nullptr && !facts->written && !facts->locked) {
+    bytes = facts->size_at_open;
     return host_failure::none;
   }
   struct stat status {};
@@ -332,9 +385,9 @@ host_failure posix_files::size(host_handle handle, std::uint64_t& bytes) {
 }
 
 host_failure posix_files::truncate_here(host_handle handle) {
-  if (auto known = facts_.find(handle);
-      known != facts_.end() && known->second.locks_to_write && !known->second.locked) {
-    if (host_failure failure = take_lock(known->second, handle); failure != host_failure::none) {
+  if (handle_facts* facts = facts_of(handle);
+      facts != nullptr && facts->locks_to_write && !facts->locked) {
+    if (host_failure failure = take_lock(*facts, handle); failure != host_failure::none) {
       return failure;
     }
   }
@@ -347,14 +400,9 @@ host_failure posix_files::truncate_here(host_handle handle) {
 
 // On Linux the descriptor is gone even when close is interrupted.
 host_failure posix_files::close(host_handle handle) {
-  if (auto known = facts_.find(handle); known != facts_.end()) {
-    const handle_facts& facts = known->second;
-    if (facts.at_end && facts.bytes_written > 0) {
-      last_append_ = facts.state;
-      last_append_.size += facts.bytes_written;
-      last_append_known_ = clock_gettime(CLOCK_REALTIME, &last_append_closed_) == 0;
-    }
-    facts_.erase(known);
+  if (handle_facts* facts = facts_of(handle)) {
+    if (facts->at_end && facts->bytes_written > 0) note_last_append(*facts);
+    *facts = handle_facts{};
   }
   if (::close(handle) != 0 && errno != EINTR) return failure_of_errno(errno, posix_call::transfer);
   return host_failure::none;
@@ -362,8 +410,8 @@ host_failure posix_files::close(host_handle handle) {
 
 bool posix_files::is_character_device(host_handle handle) {
   mode_t type = 0;
-  if (auto known = facts_.find(handle); known != facts_.end()) {
-    type = known->second.type;
+  if (const handle_facts* facts = facts_of(handle)) {
+    type = facts->type;
   } else {
     struct stat status {};
     if (fstat(handle, &status) != 0) return false;

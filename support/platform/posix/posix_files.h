@@ -7,6 +7,7 @@
 // the host; file contents are bytes and never converted.
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
@@ -65,18 +66,20 @@ class posix_files : public host_files {
   // The host path that each drive path was found under, for the run: a
   // folder is read again only when that file is gone.
   std::unordered_map<std::string, std::string> spellings_;
-  // Which file and how it stood: device, inode, size, change time.
+  // Which file and how it stood: device, inode, size, change time (where
+  // it was asked for).
   struct file_state {
     dev_t device;
     ino_t inode;
     std::uint64_t size;
-    timespec changed;
+    std::optional<timespec> changed;
   };
   // What open found out about each handle, so that asking again costs no call.
   struct handle_facts {
-    mode_t type;
-    std::uint64_t size_at_open;
-    bool written;
+    bool known = false;  // an open handle of ours
+    mode_t type = 0;
+    std::uint64_t size_at_open = 0;
+    bool written = false;
     // Writing handles of ordinary files take the file's lock at their first
     // cut or write and keep it to their close.
     bool locks_to_write = false;
@@ -86,16 +89,25 @@ class posix_files : public host_files {
     std::uint64_t bytes_written = 0;
     file_state state{};
   };
-  std::unordered_map<host_handle, handle_facts> facts_;
+  // By descriptor, which the kernel hands out lowest first: a look-up costs
+  // neither a hash nor, at each open, an allocation.
+  std::vector<handle_facts> facts_;
+  handle_facts* facts_of(host_handle handle);
   std::unique_ptr<waiter> own_waiter_;
   waiter& waits_;
   host_failure take_lock(handle_facts& facts, host_handle handle);
   // The file as the last append handle at its end left it (its size at open
-  // and what it wrote), and the clock when that handle was closed: a later
-  // change of the file has a later change time.
+  // and what it wrote), and the clock when that handle was closed: a change
+  // of the file after that clock's tick has a later change time.
   file_state last_append_{};
   timespec last_append_closed_{};
   bool last_append_known_ = false;
+  // At the close of an append handle that wrote at the end.
+  void note_last_append(const handle_facts& facts);
+  // Whether the coarse clock that stamps files still stands no later than
+  // that close: a change since then was stamped no later than the close
+  // too, so its change time would pass the check, and asking tells nothing.
+  bool within_last_append_tick() const;
 
   // Opens (or makes) and locks the hidden copy of a backup.
   host_failure claim_copy(const std::string& temporary, int& descriptor);

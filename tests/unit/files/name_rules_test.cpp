@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "fakes/memory_host_files.h"
+#include "fakes/test_run.h"
 #include "support/errors/run_time_error.h"
+#include "support/files/text_files.h"
 
 namespace tarvik {
 namespace {
@@ -182,6 +184,24 @@ TEST(name_rules, both_separators_name_the_same_path) {
   EXPECT_TRUE(same_path("C:\\LIBS\\A.TVK", "C:/LIBS/A.TVK"));
   EXPECT_FALSE(same_path("C:\\LIBS\\A.TVK", "C:\\LIBS\\B.TVK"));
   EXPECT_FALSE(same_path("C:\\LIBS", "C:\\LIBS\\"));
+}
+
+// An opening keeps the path it gave the name it opened last only while the
+// current drive's directory stays as it was.
+TEST(name_rules, a_name_opened_again_after_the_directory_changed_is_shaped_there) {
+  testing::memory_host_files host = drives_only();
+  testing::test_run run;
+  run.run().devices.files = &host;
+  for (const char* directory : {"", "SUB", "SUB\\DEEPER", ""}) {
+    host.directory_of_c = directory;
+    open_file("notes.text", 1, file_mode::append);
+    close_files();
+  }
+  EXPECT_EQ(host.files.size(), 3u);
+  EXPECT_EQ(host.files.count("C:\\NOTES.TEX"), 1u);
+  EXPECT_EQ(host.files.count("C:\\SUB\\NOTES.TEX"), 1u);
+  EXPECT_EQ(host.files.count("C:\\SUB\\DEEPER\\NOTES.TEX"), 1u);
+  EXPECT_EQ(host.misuse(), 0);
 }
 
 }  // namespace
