@@ -51,8 +51,10 @@ double seconds_of(wall::time_point t) {
   return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-// The times of the program's write calls to the terminal (file descriptor 1),
-// from a trace made with -ttt: 1700000000.123456 write(1, "...", 12) = 12
+// The times of the program's write calls to the terminal, from a trace made
+// with -ttt -y: 1700000000.123456 write(5</dev/pts/3>, "...", 12) = 12. Any
+// descriptor of the pseudo-terminal counts (the program writes its frames
+// through one of its own) but the standard error's.
 std::vector<double> terminal_write_times(const std::filesystem::path& trace) {
   std::vector<double> times;
   std::ifstream in(trace);
@@ -61,7 +63,9 @@ std::vector<double> terminal_write_times(const std::filesystem::path& trace) {
     std::istringstream fields(line);
     double time = 0;
     std::string call;
-    if (fields >> time >> call && call.rfind("write(1,", 0) == 0) times.push_back(time);
+    if (!(fields >> time >> call) || call.rfind("write(", 0) != 0) continue;
+    const std::size_t path = call.find("</dev/pts/");
+    if (path != std::string::npos && call.substr(6, path - 6) != "2") times.push_back(time);
   }
   return times;
 }
@@ -140,7 +144,7 @@ class marked_run {
     traced_ = true;
     const auto script = folder_.path() / "traced.sh";
     std::ofstream out(script);
-    out << "#!/bin/sh\nexec " << *strace << " -qq -ttt -e trace=write -o '"
+    out << "#!/bin/sh\nexec " << *strace << " -qq -ttt -y -e trace=write -o '"
         << (folder_.path() / "trace").string() << "' '" << TARVGEN_PATH << "'\n";
     out.close();
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);

@@ -32,7 +32,7 @@ class tty {
  public:
   // Reads `input_fd`, writes `output_fd`; opens nothing and closes nothing.
   explicit tty(int input_fd = 0, int output_fd = 1) : input_fd_(input_fd), output_fd_(output_fd) {}
-  ~tty() { restore_mode(); }
+  ~tty();
   tty(const tty&) = delete;
   tty& operator=(const tty&) = delete;
 
@@ -91,6 +91,8 @@ class tty {
   int input_fd_;
   int output_fd_;
   void count_typed_before();
+  // The output terminal opened again, non-blocking, once a waiter is there.
+  void open_output_of_its_own();
 
   waiter* waits_ = nullptr;
   terminal_answers* answers_ = nullptr;
@@ -100,6 +102,12 @@ class tty {
   bool saved_known_ = false;
   bool gone_ = false;
   bool output_abandoned_ = false;
+  // The output terminal in a file description of the program's own, which
+  // never blocks: its frames go out without a look first, and the blocking
+  // mode of the descriptor the shell shares stays as it is. -1: not (yet)
+  // opened, or the terminal cannot be opened again; writes look first then.
+  int own_output_fd_ = -1;
+  bool own_output_tried_ = false;
   // Bytes typed in the former mode and not yet read: their line feeds were
   // Enter.
   std::size_t typed_before_ = 0;
