@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?=
 WERROR_OPTION = $(if $(WERROR),-DTARVIK_WERROR=$(WERROR))
 
-.PHONY: all build programs examples-copy run shelf test deps install clean package screenshots
+.PHONY: all build programs examples-copy run shelf test deps check-format install clean package screenshots
 
 all: build
 
@@ -56,6 +56,11 @@ deps:
 	@sh scripts/install-test-deps.sh
 
 SANITIZE_DIR ?= build-sanitize
+
+# The C++ files as .clang-format lays them out (scripts/format-tree.sh
+# makes them so). Changes nothing.
+check-format:
+	sh scripts/check-format.sh
 
 # Every test, then every test again under the sanitizers (any report fails),
 # then each fuzz target for a few seconds on its corpus; a warning fails

@@ -15,10 +15,12 @@ namespace {
 constexpr std::size_t longest_pending_run = 16;
 
 // What a key does to the line.
+// clang-format off
 enum class action {
   type, enter, backspace, delete_here, toggle_insert, tab, left, right, home, end,
   word_left, word_right, delete_to_end, erase, break_off, labels, ignore, refuse,
 };
+// clang-format on
 
 // Whether insert mode is still on after the key: moves end it.
 enum class afterwards { keeps_insert, ends_insert };
@@ -41,6 +43,7 @@ constexpr key pc_key(extended_key which) { return {key_kind::extended, 0, which}
 namespace editing_keys {
 using enum action;
 using enum afterwards;
+// clang-format off
 constexpr key_row rows[] = {
     {ctrl('M'), enter, ends_insert},                 // Enter
     {ctrl('H'), backspace, keeps_insert},            // Backspace
@@ -84,6 +87,7 @@ constexpr key_row rows[] = {
     {ctrl('^'), refuse, keeps_insert},
     {ctrl('_'), refuse, keeps_insert},
 };
+// clang-format on
 }  // namespace editing_keys
 
 // The rows of the keys the table does not name; the break key (Ctrl-C,

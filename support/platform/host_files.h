@@ -10,6 +10,7 @@
 
 namespace tarvik {
 
+// clang-format off
 enum class host_failure : std::uint8_t {
   none,
   not_found,          // the file does not exist
@@ -32,6 +33,7 @@ enum class host_failure : std::uint8_t {
   broken_off,         // the user broke off a transfer that waited or would not end
   other,
 };
+// clang-format on
 
 // append: read and write, and every write goes to the end of the file in one
 // piece, whatever other programs append at the same time. A handle that

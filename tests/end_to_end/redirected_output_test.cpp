@@ -230,7 +230,8 @@ TEST(redirected_input, ctrl_c_at_the_terminal_stops_a_script_that_runs_on) {
   ::fcntl(input[1], F_SETFL, O_NONBLOCK);
   // The script is still fed after the program has gone: that write must fail,
   // not kill the test with SIGPIPE.
-  struct sigaction ignore {}, before_pipe {};
+  struct sigaction ignore {};
+  struct sigaction before_pipe {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &before_pipe);
   std::string commands = "OUT.BAS\n";

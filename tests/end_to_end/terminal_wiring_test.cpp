@@ -69,6 +69,7 @@ struct pieces_case {
 };
 
 TEST(terminal_wiring, keys_in_pieces_and_pasted_glyphs) {
+  // clang-format off
   const pieces_case cases[] = {
       {"a sequence split after ESC [", {"abc\x1b[", "D", "X"}, 15, "print \"abX\"\r\n"},
       {"a sequence split after ESC", {"abc\x1b", "[D", "X"}, 15, "print \"abX\"\r\n"},
@@ -77,6 +78,7 @@ TEST(terminal_wiring, keys_in_pieces_and_pasted_glyphs) {
       {"pasted glyphs are characters", {"\xE2\x99\xA5\xE2\x99\xAA\xE2\x86\x90\xE2\x97\x98"}, 0,
        "print \"\x03\x0d\x1b\x08\"\r\n"},
   };
+  // clang-format on
   for (const pieces_case& c : cases) {
     SCOPED_TRACE(c.name);
     generator g;

@@ -40,6 +40,7 @@ TEST(backups, a_file_with_work_in_it_is_kept_as_bak) {
     std::set<std::string> files_after;
   };
   const std::string work = "'old header\r\ncls\r\n";
+  // clang-format off
   const backup_case cases[] = {
       {"a name with extension", "HELLO.BAS", work, "hello.bas", "HELLO.BAS", {"HELLO.BAS", "HELLO.BAK"}},
       {"a name without extension", "NOTES", work, "notes", "NOTES", {"NOTES", "NOTES.BAK"}},
@@ -50,6 +51,7 @@ TEST(backups, a_file_with_work_in_it_is_kept_as_bak) {
       {"a new file", "", "", "out.bas", "OUT.BAS", {"OUT.BAS"}},
       {"an output that is a BAK itself", "OLD.BAK", work, "old.bak", "OLD.BAK", {"OLD.BAK"}},
   };
+  // clang-format on
   for (const backup_case& c : cases) {
     SCOPED_TRACE(c.what);
     folder here;

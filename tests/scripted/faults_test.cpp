@@ -378,6 +378,7 @@ TEST(faults, a_signal_ignored_at_start_stays_ignored) {
     int number;
     int status;
   };
+  // clang-format off
   const signal_case cases[] = {
       {"exec nohup", SIGHUP, 0},
       {"trap '' HUP; exec", SIGHUP, 0},
@@ -385,6 +386,7 @@ TEST(faults, a_signal_ignored_at_start_stays_ignored) {
       {"exec", SIGHUP, 128 + SIGHUP},
       {"exec", SIGINT, 128 + SIGINT},
   };
+  // clang-format on
   for (const signal_case& run : cases) {
     SCOPED_TRACE(std::string(run.shell_prefix) + ", signal " + std::to_string(run.number));
     folder here;

@@ -104,6 +104,7 @@ TEST(librarian, a_configuration_line_that_names_no_drive_stops_with_its_error) {
     const char* report;
     bool after_note;  // the note line is shown before the error
   };
+  // clang-format off
   const bad_case cases[] = {
       {"1abc\r\n", "Illegal function call", true},
       {" C:\r\n", "Illegal function call", true},
@@ -114,6 +115,7 @@ TEST(librarian, a_configuration_line_that_names_no_drive_stops_with_its_error) {
       {"", "Input past end of file", false},
       {"\x1a" "C:\r\n", "Input past end of file", false},
   };
+  // clang-format on
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.config);
     folder here;
@@ -228,6 +230,7 @@ TEST(librarian, library_names_are_shaped_and_bad_ones_fail_at_the_first_write) {
     std::string file;    // the file created, or "" for none
     const char* report;  // nullptr: no error
   };
+  // clang-format off
   const name_case cases[] = {
       {"longlibrary", "LONGLIBR.ARY", nullptr},
       {"longlibrary.tvk", "", "Bad file name"},
@@ -237,6 +240,7 @@ TEST(librarian, library_names_are_shaped_and_bad_ones_fail_at_the_first_write) {
       {"D:lib.tvk", "", "Device unavailable"},
       {"C:\\NONE\\lib.tvk", "", "Path not found"},
   };
+  // clang-format on
   for (const name_case& c : cases) {
     SCOPED_TRACE(c.name);
     folder here;

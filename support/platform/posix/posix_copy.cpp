@@ -81,7 +81,8 @@ bool leads_to(std::string path, const std::string& entry) {
 }
 
 bool same_file(int descriptor, const std::string& path) {
-  struct stat open_one {}, named {};
+  struct stat open_one {};
+  struct stat named {};
   return ::fstat(descriptor, &open_one) == 0 && ::lstat(path.c_str(), &named) == 0 &&
          open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
 }

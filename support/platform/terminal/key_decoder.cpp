@@ -175,6 +175,7 @@ constexpr long first_keypad_code = 57399;
 // The keypad's codes from 57399 on, in order: 0-9, decimal, divide,
 // multiply, subtract, add, Enter, equal, separator, then the cursor keys.
 // Enter keeps its Ctrl form (Ctrl-J); the rest are the PC's keypad keys.
+// clang-format off
 const key_event keypad_keys[] = {
     pad('0'), pad('1'), pad('2'), pad('3'), pad('4'), pad('5'), pad('6'), pad('7'), pad('8'),
     pad('9'), pad('.'), pad('/'), pad('*'), pad('-'), pad('+'), key_event::typed('\r'), pad('='),
@@ -184,6 +185,7 @@ const key_event keypad_keys[] = {
     ext(extended_key::del),
     ext(extended_key::other),  // Begin (the 5 without Num Lock) gives nothing on the PC
 };
+// clang-format on
 
 // CSI code ; m u: a character key, or one of the protocol's own key codes.
 key from_key_code(long code, int modifiers) {

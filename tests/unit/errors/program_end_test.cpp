@@ -162,6 +162,7 @@ TEST(run_program, an_error_end_without_console_writes_one_line_to_the_standard_e
     std::vector<std::string> error_lines;
     const char* report = "";  // the plain output holds it
   };
+  // clang-format off
   const end_case cases[] = {
       {"error end", write_then_fail, {}, {"tarvshelf: File not found (error 53)"}},
       {"error end, then the disk is full as the files close", fail_with_a_buffered_line,
@@ -171,6 +172,7 @@ TEST(run_program, an_error_end_without_console_writes_one_line_to_the_standard_e
       {"break end", type_then_break, {}, {}},
       {"signal end", end_with_sigterm, {}, {}},
   };
+  // clang-format on
   for (const end_case& row : cases) {
     SCOPED_TRACE(row.name);
     temp_folder folder;

@@ -95,6 +95,7 @@ TEST(number_item, reads_decimal_numbers) {
 }
 
 TEST(number_item, stops_at_the_first_character_that_is_not_part_of_it) {
+  // clang-format off
   const number_case table[] = {
       {"12abc", 12.0f, 'a'},
       {"12 abc", 12.0f, 'a'},
@@ -106,6 +107,7 @@ TEST(number_item, stops_at_the_first_character_that_is_not_part_of_it) {
       {"--1", 0.0f, '-'},
       {"1\xff", 1.0f, 0xff},
   };
+  // clang-format on
   for (const auto& row : table) {
     SCOPED_TRACE("line [" + row.line + "]");
     const number_item_result item = number_item(row.line);

@@ -41,6 +41,7 @@ struct operation_case {
 const std::string full = std::string(255, 'a');  // a line at the limit
 
 TEST(line_state_test, each_operation_gives_its_line_and_position) {
+  // clang-format off
   const operation type_x = [](line_state& s) { return type_characters(s, "x"); };
   const operation type_xyz = [](line_state& s) { return type_characters(s, "xyz"); };
   const operation backspace = [](line_state& s) { delete_left(s); return true; };
@@ -52,6 +53,7 @@ TEST(line_state_test, each_operation_gives_its_line_and_position) {
   const operation word_on = [](line_state& s) { word_right(s); return true; };
   const operation cut = [](line_state& s) { delete_to_end(s); return true; };
   const operation erase = [](line_state& s) { erase_line(s); return true; };
+  // clang-format on
 
   const operation_case cases[] = {
       {"overwrite replaces", "ab|cd", false, type_x, "abx|d", true, 2},

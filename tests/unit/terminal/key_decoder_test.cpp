@@ -62,6 +62,7 @@ struct decoding_case {
   std::vector<reply> replies = {};
 };
 
+// clang-format off
 const std::vector<decoding_case> decoding_cases = {
     {"printable ASCII", "aZ ~", {ch('a'), ch('Z'), ch(' '), ch('~')}},
     {"DEL and BS are Backspace", "\x7f\x08", {ch(8), ch(8)}},
@@ -139,6 +140,7 @@ const std::vector<decoding_case> decoding_cases = {
     {"xterm's modifyOtherKeys answer", "a\x1b[>4;2m\x1b[>4;0m\x1b[>1;2m", {ch('a'), other},
      {{reply::kind::other_keys_mode, 2}, {reply::kind::other_keys_mode, 0}}},
 };
+// clang-format on
 
 TEST(key_decoder, decodes_the_forms_terminals_send) {
   for (const decoding_case& row : decoding_cases) {
@@ -212,6 +214,7 @@ TEST(key_decoder, keys_in_pieces) {
     std::vector<key> keys;
     std::vector<reply> replies = {};
   };
+  // clang-format off
   const std::vector<pieces_case> cases = {
       {"ESC [ then D", {{0ms, "\x1b["}, {30ms, "D"}}, {ex(extended_key::left)}},
       {"ESC then [D", {{0ms, "\x1b"}, {40ms, "[D"}}, {ex(extended_key::left)}},
@@ -229,6 +232,7 @@ TEST(key_decoder, keys_in_pieces) {
       {"é whose second byte comes after the deadline", {{0ms, "\xC3"}, {80ms, "\xA9"}},
        {other, other}},
   };
+  // clang-format on
   for (const pieces_case& row : cases) {
     key_decoder decoder;
     std::vector<key> keys;
@@ -305,6 +309,7 @@ TEST(key_decoder, esc_bracket_or_esc_o_alone_is_alt_with_that_character) {
 // Where the terminal sends Alt in a form of its own, an Esc that a key
 // follows at once is Esc, then that key; sequences stay sequences.
 TEST(key_decoder, esc_then_a_key_at_once_is_two_keys_where_alt_has_its_own_form) {
+  // clang-format off
   const struct {
     std::string bytes;
     std::vector<key> keys;
@@ -315,6 +320,7 @@ TEST(key_decoder, esc_then_a_key_at_once_is_two_keys_where_alt_has_its_own_form)
       {"\x1b[", {ch(27), ch('[')}},
       {"\x1b[D\x1bOA\x1b[27u", {ex(extended_key::left), ex(extended_key::up), ch(27)}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     key_decoder decoder;
     decoder.set_escape_prefix_is_alt(false);
