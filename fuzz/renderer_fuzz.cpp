@@ -117,7 +117,8 @@ void scroll_window(text_screen& screen, std::uint8_t blank) {
 // a deletion (left) moves it, across row ends as a long line wraps.
 void shift_tail(text_screen& screen, byte_reader& input) {
   const std::uint8_t colours = attribute(input);
-  const int first = (input.pick(1, screen_rows) - 1) * screen_columns + input.pick(0, screen_columns - 1);
+  const int first =
+      (input.pick(1, screen_rows) - 1) * screen_columns + input.pick(0, screen_columns - 1);
   const int length = std::min(input.pick(1, 200), screen_rows * screen_columns - first);
   const int count = std::min(input.pick(1, 20), length);
   const auto begin = screen.cells.begin() + first, end = begin + length;
@@ -195,7 +196,9 @@ void run(byte_reader& input) {
       case 10:
         shift_tail(screen, input);
         break;
-      default: render(); break;
+      default:
+        render();
+        break;
     }
   }
   render();

@@ -110,7 +110,8 @@ host_failure flush_channel(host_files& host, file_channel& channel) {
     before_device_transfer(channel);
     if (channel.whole_at_close) return write_append(host, channel);
     std::size_t done = 0;
-    failure = host.write(channel.handle, channel.buffer.data(), static_cast<std::size_t>(channel.held), done);
+    failure = host.write(channel.handle, channel.buffer.data(),
+                         static_cast<std::size_t>(channel.held), done);
     if (failure == host_failure::none && done < static_cast<std::size_t>(channel.held)) {
       failure = host_failure::disk_full;
     }

@@ -71,7 +71,8 @@ class host_files {
 
   // `done` tells how many bytes moved; a short write with `none` does not happen:
   // a write that takes fewer bytes than offered reports disk_full.
-  virtual host_failure read(host_handle handle, char* bytes, std::size_t count, std::size_t& done) = 0;
+  virtual host_failure read(host_handle handle, char* bytes, std::size_t count,
+                            std::size_t& done) = 0;
   virtual host_failure write(host_handle handle, const char* bytes, std::size_t count,
                              std::size_t& done) = 0;
   virtual host_failure seek(host_handle handle, std::uint64_t position) = 0;

@@ -71,7 +71,8 @@ std::optional<std::string> line_input::read_line() {
 
 key line_input::read_key() {
   if (next_ >= buffer_.size() && !fill()) {
-    if (int signal_number = waits_.ending_signal()) return {key_kind::signal, static_cast<std::uint8_t>(signal_number)};
+    if (int signal_number = waits_.ending_signal())
+      return {key_kind::signal, static_cast<std::uint8_t>(signal_number)};
     return {key_kind::end_of_input};
   }
   return key::character(static_cast<std::uint8_t>(buffer_[next_++]));

@@ -50,9 +50,9 @@ constexpr int block = VTERM_PROP_CURSORSHAPE_BLOCK;  // the half block's stand-i
 struct editor_case {
   const char* name;
   std::vector<step> steps;
-  const char* line;    // on the screen behind "? " and in the file
-  int position;        // edit_position afterwards: the cursor is on its cell
-  int cursor_shape;    // underline in overwrite mode, block in insert mode
+  const char* line;  // on the screen behind "? " and in the file
+  int position;      // edit_position afterwards: the cursor is on its cell
+  int cursor_shape;  // underline in overwrite mode, block in insert mode
   int bells;
 };
 

@@ -53,8 +53,8 @@ void write_all(int fd, std::string_view bytes) {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (::chdir(folder) != 0) ::_exit(126);
   char* const argv[] = {const_cast<char*>(program), nullptr};
-  char* const envp[] = {const_cast<char*>(term_setting),
-                        const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+  char* const envp[] = {const_cast<char*>(term_setting), const_cast<char*>("PATH=/usr/bin:/bin"),
+                        nullptr};
   ::execve(program, argv, envp);
   ::_exit(127);
 }
@@ -114,10 +114,12 @@ bool terminal_session::pump(std::chrono::milliseconds wait) {
     // attributes that follow the query.
     const std::string_view query = "\x1b[?u";
     std::size_t queries = 0;
-    for (std::size_t at = output_.find(query); at != std::string::npos; at = output_.find(query, at + 1)) {
+    for (std::size_t at = output_.find(query); at != std::string::npos;
+         at = output_.find(query, at + 1)) {
       ++queries;
     }
-    for (; kitty_queries_answered_ < queries; ++kitty_queries_answered_) write_all(master_, "\x1b[?0u");
+    for (; kitty_queries_answered_ < queries; ++kitty_queries_answered_)
+      write_all(master_, "\x1b[?0u");
   }
   if (const std::string replies = screen_.take_replies(); !replies.empty()) {
     write_all(master_, replies);
@@ -245,7 +247,8 @@ std::string terminal_session::take_unread_input() {
   ::tcsetattr(slave_, TCSANOW, &reading);
   std::string unread;
   char bytes[256];
-  for (ssize_t count; (count = ::read(slave_, bytes, sizeof bytes)) > 0;) unread.append(bytes, static_cast<std::size_t>(count));
+  for (ssize_t count; (count = ::read(slave_, bytes, sizeof bytes)) > 0;)
+    unread.append(bytes, static_cast<std::size_t>(count));
   ::tcsetattr(slave_, TCSANOW, &now);
   return unread;
 }

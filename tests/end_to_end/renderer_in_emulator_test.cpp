@@ -146,7 +146,8 @@ class random_console {
         const auto begin = screen_.cells.begin() + first, end = begin + length;
         if (pick(0, 1) == 0) {
           std::copy_backward(begin, end - count, end);
-          for (int n = 0; n < count; ++n) begin[n] = {static_cast<std::uint8_t>(pick(32, 255)), attribute};
+          for (int n = 0; n < count; ++n)
+            begin[n] = {static_cast<std::uint8_t>(pick(32, 255)), attribute};
         } else {
           std::copy(begin + count, end, begin);
           std::fill(end - count, end, cell{' ', attribute});
@@ -212,8 +213,8 @@ TEST(renderer_in_emulator, a_scroll_is_sent_as_a_scroll) {
   screen.cursor_column = 1;
   terminal.feed(painter.frame(screen));
 
-  std::copy(screen.cells.begin() + screen_columns, screen.cells.begin() + scroll_rows * screen_columns,
-            screen.cells.begin());
+  std::copy(screen.cells.begin() + screen_columns,
+            screen.cells.begin() + scroll_rows * screen_columns, screen.cells.begin());
   const std::string typed = "prnt";
   for (int column = 1; column <= screen_columns; ++column) {
     const std::size_t i = static_cast<std::size_t>(column - 1);

@@ -16,8 +16,8 @@
 namespace {
 
 using scripted::after_header;
-using scripted::others_can_run;
 using scripted::folder;
+using scripted::others_can_run;
 using scripted::run_binary;
 
 const std::string header_start = "'Tarvik_1 compiler version 0.72\r\n'I.D.# ";
@@ -149,7 +149,8 @@ TEST(backups, a_read_only_output_leaves_an_older_bak_as_it_was) {
   ASSERT_EQ(::chmod((here.path() / "OUT.BAS").c_str(), 0444), 0);
   auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\nsystem\n", {.as_nobody = true});
   EXPECT_EQ(result.status, 255);
-  EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"), std::string::npos)
+  EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"),
+            std::string::npos)
       << result.output;
   EXPECT_EQ(here.read("OUT.BAS"), "keep me\r\n");
   EXPECT_EQ(here.read("OUT.BAK"), "older\r\n");
@@ -184,7 +185,8 @@ TEST(backups, links_are_written_through_and_never_lose_the_bak) {
       EXPECT_EQ(after_header(here.read(c.target)), "cls\r\n");
     } else {
       EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"),
-                std::string::npos) << result.output;
+                std::string::npos)
+          << result.output;
     }
     if (c.bak_after) {
       EXPECT_EQ(here.read("OUT.BAK"), c.bak_after);

@@ -332,7 +332,8 @@ void key_decoder::take_in_ground(std::uint8_t byte) {
 void key_decoder::take_in_sequence(std::uint8_t byte) {
   const bool final_byte = is_final(byte) || (state_ == state::csi && byte == '$');
   if (state_ != state::linux_function && !final_byte && is_parameter_or_intermediate(byte)) {
-    const bool reply = state_ == state::csi && (parameters_.empty() ? byte == '?' : parameters_[0] == '?');
+    const bool reply = state_ == state::csi &&
+                       (parameters_.empty() ? byte == '?' : parameters_[0] == '?');
     if (parameters_.size() < (reply ? longest_reply_parameters : longest_parameters)) {
       parameters_ += static_cast<char>(byte);
     } else {
@@ -407,7 +408,8 @@ bool key_decoder::finish_reply(char final_byte) {
       return false;
     }
     if (alt_) ready_.push_back(key::character(escape_byte));
-    replies_.push_back({terminal_reply::kind::other_keys_mode, static_cast<int>(std::max(0L, (*numbers)[1]))});
+    replies_.push_back(
+        {terminal_reply::kind::other_keys_mode, static_cast<int>(std::max(0L, (*numbers)[1]))});
     back_to_ground();
     return true;
   }

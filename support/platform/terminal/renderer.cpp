@@ -150,7 +150,8 @@ bool renderer::picture::shows(std::size_t index, const cell& wanted) const {
 void renderer::picture::shift_up_window(std::optional<cell> blank) {
   constexpr std::size_t window = scroll_rows * screen_columns;
   std::copy(cells.begin() + screen_columns, cells.begin() + window, cells.begin());
-  for (std::size_t i = 0; i + screen_columns < window; ++i) unknown[i] = unknown[i + screen_columns];
+  for (std::size_t i = 0; i + screen_columns < window; ++i)
+    unknown[i] = unknown[i + screen_columns];
   for (std::size_t i = window - screen_columns; i < window; ++i) {
     cells[i] = blank.value_or(cell{' ', 0});
     unknown[i] = !blank;
@@ -242,7 +243,8 @@ std::string renderer::notice(std::span<const placed_text> lines) {
 
 int renderer::diff_count(const picture& against, const text_screen& screen) const {
   int count = 0;
-  for (std::size_t i = 0; i < against.cells.size(); ++i) count += !against.shows(i, screen.cells[i]);
+  for (std::size_t i = 0; i < against.cells.size(); ++i)
+    count += !against.shows(i, screen.cells[i]);
   return count;
 }
 

@@ -17,9 +17,9 @@ namespace tarvik {
 
 // What the terminal was found to send, at start.
 enum class keyboard_protocol : std::uint8_t {
-  legacy,            // Esc and Alt by the Esc deadline
-  kitty,             // the kitty protocol's disambiguate level, pushed
-  modify_other_keys, // xterm's modifyOtherKeys at level 2
+  legacy,             // Esc and Alt by the Esc deadline
+  kitty,              // the kitty protocol's disambiguate level, pushed
+  modify_other_keys,  // xterm's modifyOtherKeys at level 2
 };
 
 class terminal_keyboard : public window_keyboard, private typed_keys {

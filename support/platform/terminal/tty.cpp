@@ -29,7 +29,8 @@ bool tty::enter_raw_mode() {
   if (::tcgetattr(fd, &saved_) != 0) return false;
 
   termios raw = saved_;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+  raw.c_iflag &=
+      ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
   raw.c_oflag &= ~OPOST;
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
@@ -110,9 +111,14 @@ std::size_t tty::read_some(char* buffer, std::size_t capacity) {
 void tty::write_all(std::string_view bytes) {
   if (gone_ || output_abandoned_ || bytes.empty()) return;
   switch (write_whole(output_fd_, bytes, waits_)) {
-    case output_result::written: return;
-    case output_result::failed: gone_ = true; return;
-    case output_result::abandoned: output_abandoned_ = true; return;
+    case output_result::written:
+      return;
+    case output_result::failed:
+      gone_ = true;
+      return;
+    case output_result::abandoned:
+      output_abandoned_ = true;
+      return;
   }
 }
 

@@ -159,8 +159,8 @@ TEST(key_decoder, kitty_ctrl_keys_are_their_legacy_control_bytes) {
     char32_t code_point;
     int byte;
   };
-  std::vector<twin> twins = {{'@', 0}, {' ', 0}, {'[', 27}, {'\\', 28}, {']', 29}, {'^', 30},
-                             {'_', 31}};
+  std::vector<twin> twins = {{'@', 0},  {' ', 0},  {'[', 27}, {'\\', 28},
+                             {']', 29}, {'^', 30}, {'_', 31}};
   for (char32_t letter = 'a'; letter <= 'z'; ++letter) {
     twins.push_back({letter, static_cast<int>(letter - 'a' + 1)});
   }
@@ -264,7 +264,9 @@ TEST(key_decoder, a_break_key_is_seen_without_taking_a_key) {
     EXPECT_TRUE(decoder.holds_break()) << bytes;
   }
   key_decoder decoder;
-  decoder.feed("\xE2\x99\xA5" "c", start);  // a pasted heart is no break
+  decoder.feed("\xE2\x99\xA5"
+               "c",
+               start);  // a pasted heart is no break
   EXPECT_FALSE(decoder.holds_break());
 }
 
