@@ -62,11 +62,11 @@ SANITIZE_DIR ?= build-sanitize
 check-format:
 	sh scripts/check-format.sh
 
-# Every test, then every test again under the sanitizers (any report fails),
-# then each fuzz target for a few seconds on its corpus; a warning fails
-# each of these builds.
+# The format check first, as it takes a second; then every test, then every
+# test again under the sanitizers (any report fails), then each fuzz target
+# for a few seconds on its corpus; a warning fails each of these builds.
 test: WERROR = ON
-test: deps build
+test: deps check-format build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=ON -DTARVIK_BENCHMARKS=OFF \
 	  $(WERROR_OPTION)
