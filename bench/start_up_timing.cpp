@@ -59,7 +59,8 @@ void run_once(const std::string& program, std::optional<std::chrono::millisecond
     const std::string typed(1, static_cast<char>('a' + i));
     const auto typed_at = steady::now();
     session.type(typed);
-    if (!session.wait_for_cursor(4, 12 + i, 20s)) throw std::runtime_error(program + " did not echo");
+    if (!session.wait_for_cursor(4, 12 + i, 20s))
+      throw std::runtime_error(program + " did not echo");
     into.echo.push_back(milliseconds_since(typed_at));
   }
   session.send_bytes("\r");

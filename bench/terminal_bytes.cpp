@@ -325,8 +325,7 @@ std::vector<measurement> measure_screen(marked_run& run, tarvik::text_screen& st
 
 void print_measurements(const marked_run& run, const std::vector<measurement>& measurements,
                         bool traced) {
-  std::printf("%-58s %6s %8s %8s %7s %8s\n", "", "bytes", "per char", "most", "writes",
-              "per key");
+  std::printf("%-58s %6s %8s %8s %7s %8s\n", "", "bytes", "per char", "most", "writes", "per key");
   for (const measurement& m : measurements) {
     std::size_t bytes = 0, most = 0;
     int writes = 0, most_writes = 0;
@@ -386,7 +385,8 @@ tail_figures edit_before_a_tail(const tarvik::terminal_capabilities& capabilitie
     for (std::size_t i = 0; i < line.size() + keys; ++i) {
       const int row = 6 + static_cast<int>(i / screen_columns);
       const int column = 1 + static_cast<int>(i % screen_columns);
-      screen.at(row, column) = {static_cast<std::uint8_t>(i < line.size() ? line[i] : ' '), colours};
+      screen.at(row, column) = {static_cast<std::uint8_t>(i < line.size() ? line[i] : ' '),
+                                colours};
     }
     screen.cursor = cursor_shape::half_block;  // insert mode
     screen.cursor_row = 6 + static_cast<int>(cursor / screen_columns);
@@ -425,7 +425,8 @@ void print_renderer_alone(const tarvik::text_screen& start_screen) {
   const terminal_kind kinds[] = {
       {"without insert/delete character (as before)", tarvik::terminal_capabilities{}},
       {"xterm-256color", read_terminal_capabilities("xterm-256color", "")},
-      {"xterm-256color, COLORTERM=truecolor", read_terminal_capabilities("xterm-256color", "truecolor")},
+      {"xterm-256color, COLORTERM=truecolor",
+       read_terminal_capabilities("xterm-256color", "truecolor")},
       {"screen (no background colour erase)", read_terminal_capabilities("screen", "")},
       {"tmux-256color", read_terminal_capabilities("tmux-256color", "")},
       {"linux", read_terminal_capabilities("linux", "")},
@@ -548,10 +549,12 @@ void measure_start_up(int runs) {
       temp_folder folder;
       const auto start = steady::now();
       terminal_session session{TARVGEN_PATH, folder.path()};
-      const bool asked = session.wait_until([](const emulator& s) {
-        return s.cursor_visible() && s.cursor_row() == 4 && s.cursor_column() == 11 &&
-               s.row_text(4).rfind("File name? ", 0) == 0;
-      }, 20s);
+      const bool asked = session.wait_until(
+          [](const emulator& s) {
+            return s.cursor_visible() && s.cursor_row() == 4 && s.cursor_column() == 11 &&
+                   s.row_text(4).rfind("File name? ", 0) == 0;
+          },
+          20s);
       if (!asked) throw std::runtime_error("tarvgen did not ask for the file name");
       generator.push_back(milliseconds_since(start));
     }

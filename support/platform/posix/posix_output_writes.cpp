@@ -27,8 +27,8 @@ output_result write_whole(int fd, std::string_view bytes, waiter* waits, bool ap
     if (look && !writable_now(fd)) {
       // Only an output that takes nothing waits: a signal recorded while the
       // output flows still lets the last frame and the restore out.
-      const wait_outcome outcome = waits->wait(apart_from_display ? wait_request::for_unread_output(fd)
-                                                                  : wait_request::for_output(fd));
+      const wait_outcome outcome = waits->wait(
+          apart_from_display ? wait_request::for_unread_output(fd) : wait_request::for_output(fd));
       if (outcome.event == wait_event::signal || outcome.event == wait_event::break_typed) {
         return output_result::abandoned;
       }

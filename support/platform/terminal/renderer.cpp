@@ -165,7 +165,8 @@ bool renderer::picture::shows_row(int row, const text_screen& screen, bool none_
 void renderer::picture::shift_up_window(std::optional<cell> blank) {
   constexpr std::size_t window = scroll_rows * screen_columns;
   std::copy(cells.begin() + screen_columns, cells.begin() + window, cells.begin());
-  for (std::size_t i = 0; i + screen_columns < window; ++i) unknown[i] = unknown[i + screen_columns];
+  for (std::size_t i = 0; i + screen_columns < window; ++i)
+    unknown[i] = unknown[i + screen_columns];
   for (std::size_t i = window - screen_columns; i < window; ++i) {
     cells[i] = blank.value_or(cell{' ', 0});
     unknown[i] = !blank;
@@ -472,7 +473,8 @@ void renderer::draw_cells(const text_screen& screen, std::string& out) {
       append_glyph(out, wanted.character);
       front_.cells[index] = wanted;
       front_.unknown[index] = false;
-      cursor_ = column == last_column ? after_last_column(row) : cursor_place{row, column + 1, false};
+      cursor_ = column == last_column ? after_last_column(row)
+                                      : cursor_place{row, column + 1, false};
     }
   }
 }

@@ -105,10 +105,10 @@ class renderer {
   terminal_capabilities capabilities_;
   picture front_;
   bool front_known_ = false;
-  std::optional<std::uint8_t> attribute_;   // the colours last sent
-  std::optional<cursor_place> cursor_;      // where the terminal's cursor is
+  std::optional<std::uint8_t> attribute_;  // the colours last sent
+  std::optional<cursor_place> cursor_;     // where the terminal's cursor is
   std::optional<bool> cursor_visible_;
-  std::optional<cursor_shape> shape_;       // the DECSCUSR shape last sent
+  std::optional<cursor_shape> shape_;  // the DECSCUSR shape last sent
 };
 
 }  // namespace tarvik

@@ -14,7 +14,8 @@ constexpr key end_of_input_key{key_kind::end_of_input, 0, extended_key::none};
 constexpr key resized_key{key_kind::resized, 0, extended_key::none};
 }  // namespace
 
-terminal_keyboard::terminal_keyboard(tty& terminal, waiter& waits) : terminal_(terminal), waits_(waits) {
+terminal_keyboard::terminal_keyboard(tty& terminal, waiter& waits)
+    : terminal_(terminal), waits_(waits) {
   waits_.watch_keys(this);
   terminal_.expect_answers_for(this);
 }

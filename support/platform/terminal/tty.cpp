@@ -39,7 +39,8 @@ bool tty::enter_raw_mode() {
   if (::tcgetattr(fd, &saved_) != 0) return false;
 
   termios raw = saved_;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+  raw.c_iflag &=
+      ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
   raw.c_oflag &= ~OPOST;
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
@@ -137,9 +138,11 @@ std::size_t tty::read_some(char* buffer, std::size_t capacity) {
   }
 }
 
-std::size_t tty::read_within(char* buffer, std::size_t capacity, std::chrono::steady_clock::time_point until) {
+std::size_t tty::read_within(char* buffer, std::size_t capacity,
+                             std::chrono::steady_clock::time_point until) {
   while (!gone_) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     pollfd fd{input_fd_, POLLIN, 0};
     const int ready = ::poll(&fd, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
     if (ready > 0) return read_some(buffer, capacity);
@@ -172,9 +175,14 @@ void tty::write_all(std::string_view bytes) {
   // Without a waiter a full output blocks the write, as the caller asked.
   const bool own = own_output_fd_ >= 0 && waits_ != nullptr;
   switch (write_whole(own ? own_output_fd_ : output_fd_, bytes, waits_, false, own)) {
-    case output_result::written: return;
-    case output_result::failed: gone_ = true; return;
-    case output_result::abandoned: output_abandoned_ = true; return;
+    case output_result::written:
+      return;
+    case output_result::failed:
+      gone_ = true;
+      return;
+    case output_result::abandoned:
+      output_abandoned_ = true;
+      return;
   }
 }
 

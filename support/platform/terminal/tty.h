@@ -77,7 +77,8 @@ class tty {
   bool gone() const { return gone_; }
   // Reads what comes by `until`, without the waiter: the short wait for late
   // answers at an end, which a signal ending the program does not cut off.
-  std::size_t read_within(char* buffer, std::size_t capacity, std::chrono::steady_clock::time_point until);
+  std::size_t read_within(char* buffer, std::size_t capacity,
+                          std::chrono::steady_clock::time_point until);
 
   // Writes all of `bytes`. A terminal that went away drops the output
   // silently: its loss ends the program through the keyboard. One that
