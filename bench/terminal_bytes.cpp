@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "end_to_end/harness.h"
+#include "timing.h"
 #include "support/platform/cp437.h"
 #include "support/platform/terminal/renderer.h"
 #include "support/platform/terminal/terminal_capabilities.h"
@@ -36,6 +37,8 @@ namespace {
 using namespace tarvik::testing;
 using wall = std::chrono::system_clock;
 using steady = std::chrono::steady_clock;
+using tarvik::bench::median;
+using tarvik::bench::milliseconds_since;
 
 // strace, if it is there and may trace here (containers often forbid ptrace).
 std::optional<std::string> usable_strace() {
@@ -444,16 +447,6 @@ void print_renderer_alone(const tarvik::text_screen& start_screen) {
                 static_cast<double>(figures.delete_bytes) / keys, figures.delete_most,
                 repaint_bytes(kind.capabilities, start_screen));
   }
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double milliseconds_since(steady::time_point start) {
-  return std::chrono::duration<double, std::milli>(steady::now() - start).count();
 }
 
 // (e) Esc to its effect: from writing the key to the typed reply being erased

@@ -293,4 +293,11 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string file_tail(const temp_folder& folder, const char* name) {
+  const std::string bytes = folder.read(name);
+  const std::size_t first = bytes.find("\r\n");
+  const std::size_t second = first == std::string::npos ? first : bytes.find("\r\n", first + 2);
+  return second == std::string::npos ? "(no header) " + bytes : bytes.substr(second + 2);
+}
+
 }  // namespace tarvik::testing

@@ -124,4 +124,8 @@ bool same_modes(const termios& a, const termios& b);
 // The bytes of a file; nothing when it cannot be read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
 
+// A BASIC file's lines after its two header lines, or "(no header) " and
+// the whole file where they are missing.
+std::string file_tail(const temp_folder& folder, const char* name = "OUT.BAS");
+
 }  // namespace tarvik::testing

@@ -28,13 +28,6 @@ std::size_t count_of(const std::string& text, const std::string& part) {
   return count;
 }
 
-std::string file_tail(const temp_folder& folder) {
-  const std::string bytes = folder.read("OUT.BAS");
-  const std::size_t first = bytes.find("\r\n");
-  const std::size_t second = first == std::string::npos ? first : bytes.find("\r\n", first + 2);
-  return second == std::string::npos ? "(no header) " + bytes : bytes.substr(second + 2);
-}
-
 // tarvgen past its file name and "cls": the command prompt waits on row 2.
 struct generator {
   explicit generator(bool kitty = false) {
