@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?=
 WERROR_OPTION = $(if $(WERROR),-DTARVIK_WERROR=$(WERROR))
 
-.PHONY: all build programs examples-copy run shelf test deps install clean package screenshots
+.PHONY: all build programs examples-copy run shelf test deps check-format install clean package screenshots
 
 all: build
 
@@ -58,11 +58,16 @@ deps:
 
 SANITIZE_DIR ?= build-sanitize
 
-# Every test, then every test again under the sanitizers (any report fails),
-# then each fuzz target for a few seconds on its corpus; a warning fails
-# each of these builds.
+# The C++ files as .clang-format lays them out (scripts/format-tree.sh
+# makes them so). Changes nothing.
+check-format:
+	sh scripts/check-format.sh
+
+# The format check first, as it takes a second; then every test, then every
+# test again under the sanitizers (any report fails), then each fuzz target
+# for a few seconds on its corpus; a warning fails each of these builds.
 test: WERROR = ON
-test: deps build
+test: deps check-format build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=ON -DTARVIK_BENCHMARKS=OFF \
 	  $(WERROR_OPTION)

@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
   const char line[] = "cls\r\n";
   for (int i = 0; i < count; ++i) {
     int fd = ::open(argv[1], O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 || ::write(fd, line, sizeof line - 1) != sizeof line - 1) return 1;
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0 ||
+        ::write(fd, line, sizeof line - 1) != sizeof line - 1)
+      return 1;
     ::close(fd);
   }
   return 0;

@@ -62,6 +62,7 @@ double cells_per_key(presenter& shown, console_screen& device, console_waiter& w
     }
     bool key_waiting() override { return false; }
     void discard_typed_ahead() override {}
+
    private:
     queued_keyboard& inner_;
     console_screen& shown_;
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
   shown.restore(tarvik::text_screen{});
   FILE* out = std::fopen(argv[1], "w");
   if (!out) return 1;
-  std::fprintf(out, "console cells per typed key: overwrite %.2f, insert %.2f\n", overwrite, insert);
+  std::fprintf(out, "console cells per typed key: overwrite %.2f, insert %.2f\n", overwrite,
+               insert);
   std::fclose(out);
   return 0;
 }

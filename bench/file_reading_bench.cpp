@@ -18,8 +18,8 @@ class large_file {
  public:
   large_file() {
     std::ofstream out(folder_.path() / "BIG.TXT", std::ios::binary);
-    const char* lines[] = {"print \"Hello world\"\r\n", "  for i = 1 to 10  \r\n", "color 14, 1\r\n",
-                           "\"a, quoted item\" , next\r\n", "\r\n"};
+    const char* lines[] = {"print \"Hello world\"\r\n", "  for i = 1 to 10  \r\n",
+                           "color 14, 1\r\n", "\"a, quoted item\" , next\r\n", "\r\n"};
     for (std::size_t written = 0; written < (1u << 20);) {
       for (const char* line : lines) {
         out << line;

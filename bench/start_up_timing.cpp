@@ -16,21 +16,14 @@
 #include <vector>
 
 #include "end_to_end/harness.h"
+#include "timing.h"
 
 namespace {
 
 using namespace tarvik::testing;
 using steady = std::chrono::steady_clock;
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double milliseconds_since(steady::time_point start) {
-  return std::chrono::duration<double, std::milli>(steady::now() - start).count();
-}
+using tarvik::bench::median;
+using tarvik::bench::milliseconds_since;
 
 bool asks_for_the_file_name(const emulator& s) {
   return s.cursor_visible() && s.cursor_row() == 4 && s.cursor_column() == 11 &&
@@ -59,7 +52,8 @@ void run_once(const std::string& program, std::optional<std::chrono::millisecond
     const std::string typed(1, static_cast<char>('a' + i));
     const auto typed_at = steady::now();
     session.type(typed);
-    if (!session.wait_for_cursor(4, 12 + i, 20s)) throw std::runtime_error(program + " did not echo");
+    if (!session.wait_for_cursor(4, 12 + i, 20s))
+      throw std::runtime_error(program + " did not echo");
     into.echo.push_back(milliseconds_since(typed_at));
   }
   session.send_bytes("\r");

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "end_to_end/harness.h"
+#include "timing.h"
 #include "support/platform/cp437.h"
 #include "support/platform/terminal/renderer.h"
 #include "support/platform/terminal/terminal_capabilities.h"
@@ -36,6 +37,8 @@ namespace {
 using namespace tarvik::testing;
 using wall = std::chrono::system_clock;
 using steady = std::chrono::steady_clock;
+using tarvik::bench::median;
+using tarvik::bench::milliseconds_since;
 
 // strace, if it is there and may trace here (containers often forbid ptrace).
 std::optional<std::string> usable_strace() {
@@ -51,8 +54,10 @@ double seconds_of(wall::time_point t) {
   return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-// The times of the program's write calls to the terminal (file descriptor 1),
-// from a trace made with -ttt: 1700000000.123456 write(1, "...", 12) = 12
+// The times of the program's write calls to the terminal, from a trace made
+// with -ttt -y: 1700000000.123456 write(5</dev/pts/3>, "...", 12) = 12. Any
+// descriptor of the pseudo-terminal counts (the program writes its frames
+// through one of its own) but the standard error's.
 std::vector<double> terminal_write_times(const std::filesystem::path& trace) {
   std::vector<double> times;
   std::ifstream in(trace);
@@ -61,7 +66,9 @@ std::vector<double> terminal_write_times(const std::filesystem::path& trace) {
     std::istringstream fields(line);
     double time = 0;
     std::string call;
-    if (fields >> time >> call && call.rfind("write(1,", 0) == 0) times.push_back(time);
+    if (!(fields >> time >> call) || call.rfind("write(", 0) != 0) continue;
+    const std::size_t path = call.find("</dev/pts/");
+    if (path != std::string::npos && call.substr(6, path - 6) != "2") times.push_back(time);
   }
   return times;
 }
@@ -140,7 +147,7 @@ class marked_run {
     traced_ = true;
     const auto script = folder_.path() / "traced.sh";
     std::ofstream out(script);
-    out << "#!/bin/sh\nexec " << *strace << " -qq -ttt -e trace=write -o '"
+    out << "#!/bin/sh\nexec " << *strace << " -qq -ttt -y -e trace=write -o '"
         << (folder_.path() / "trace").string() << "' '" << TARVGEN_PATH << "'\n";
     out.close();
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
@@ -321,8 +328,7 @@ std::vector<measurement> measure_screen(marked_run& run, tarvik::text_screen& st
 
 void print_measurements(const marked_run& run, const std::vector<measurement>& measurements,
                         bool traced) {
-  std::printf("%-58s %6s %8s %8s %7s %8s\n", "", "bytes", "per char", "most", "writes",
-              "per key");
+  std::printf("%-58s %6s %8s %8s %7s %8s\n", "", "bytes", "per char", "most", "writes", "per key");
   for (const measurement& m : measurements) {
     std::size_t bytes = 0, most = 0;
     int writes = 0, most_writes = 0;
@@ -382,7 +388,8 @@ tail_figures edit_before_a_tail(const tarvik::terminal_capabilities& capabilitie
     for (std::size_t i = 0; i < line.size() + keys; ++i) {
       const int row = 6 + static_cast<int>(i / screen_columns);
       const int column = 1 + static_cast<int>(i % screen_columns);
-      screen.at(row, column) = {static_cast<std::uint8_t>(i < line.size() ? line[i] : ' '), colours};
+      screen.at(row, column) = {static_cast<std::uint8_t>(i < line.size() ? line[i] : ' '),
+                                colours};
     }
     screen.cursor = cursor_shape::half_block;  // insert mode
     screen.cursor_row = 6 + static_cast<int>(cursor / screen_columns);
@@ -421,7 +428,8 @@ void print_renderer_alone(const tarvik::text_screen& start_screen) {
   const terminal_kind kinds[] = {
       {"without insert/delete character (as before)", tarvik::terminal_capabilities{}},
       {"xterm-256color", read_terminal_capabilities("xterm-256color", "")},
-      {"xterm-256color, COLORTERM=truecolor", read_terminal_capabilities("xterm-256color", "truecolor")},
+      {"xterm-256color, COLORTERM=truecolor",
+       read_terminal_capabilities("xterm-256color", "truecolor")},
       {"screen (no background colour erase)", read_terminal_capabilities("screen", "")},
       {"tmux-256color", read_terminal_capabilities("tmux-256color", "")},
       {"linux", read_terminal_capabilities("linux", "")},
@@ -439,16 +447,6 @@ void print_renderer_alone(const tarvik::text_screen& start_screen) {
                 static_cast<double>(figures.delete_bytes) / keys, figures.delete_most,
                 repaint_bytes(kind.capabilities, start_screen));
   }
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double milliseconds_since(steady::time_point start) {
-  return std::chrono::duration<double, std::milli>(steady::now() - start).count();
 }
 
 // (e) Esc to its effect: from writing the key to the typed reply being erased
@@ -544,10 +542,12 @@ void measure_start_up(int runs) {
       temp_folder folder;
       const auto start = steady::now();
       terminal_session session{TARVGEN_PATH, folder.path()};
-      const bool asked = session.wait_until([](const emulator& s) {
-        return s.cursor_visible() && s.cursor_row() == 4 && s.cursor_column() == 11 &&
-               s.row_text(4).rfind("File name? ", 0) == 0;
-      }, 20s);
+      const bool asked = session.wait_until(
+          [](const emulator& s) {
+            return s.cursor_visible() && s.cursor_row() == 4 && s.cursor_column() == 11 &&
+                   s.row_text(4).rfind("File name? ", 0) == 0;
+          },
+          20s);
       if (!asked) throw std::runtime_error("tarvgen did not ask for the file name");
       generator.push_back(milliseconds_since(start));
     }

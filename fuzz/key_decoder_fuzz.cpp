@@ -40,7 +40,8 @@ void check_key(const key& k) {
     return;
   }
   if (k.kind == key_kind::ctrl_break) {
-    if (k.code != 0 || k.extended != extended_key::none) fail("an odd Ctrl-Break " + testing::key_text(k));
+    if (k.code != 0 || k.extended != extended_key::none)
+      fail("an odd Ctrl-Break " + testing::key_text(k));
     return;
   }
   if (k.kind != key_kind::extended) {

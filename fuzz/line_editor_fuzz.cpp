@@ -76,14 +76,18 @@ void script_keys(byte_reader& input, testing::scripted_keyboard& keys) {
       case 0:
       case 1:
       case 2:
-      case 3: keys.press(key::character(input.byte())); break;
+      case 3:
+        keys.press(key::character(input.byte()));
+        break;
       case 4: {
         const auto e =
             static_cast<extended_key>(input.byte() % (static_cast<int>(extended_key::other) + 1));
         keys.press(key::special(e, e == extended_key::alt ? input.byte() : 0));
         break;
       }
-      case 5: keys.pause(); break;
+      case 5:
+        keys.pause();
+        break;
       case 6:
         if ((b & 31) == 0) {
           keys.press(key{key_kind::ctrl_break});
@@ -93,7 +97,9 @@ void script_keys(byte_reader& input, testing::scripted_keyboard& keys) {
           keys.press(key::character(13));
         }
         break;
-      default: keys.type(input.take((b & 31) + 1)); break;
+      default:
+        keys.type(input.take((b & 31) + 1));
+        break;
     }
   }
 }
@@ -168,7 +174,8 @@ void run(byte_reader& input) {
     } catch (const program_end& end) {
       const bool expected = end.kind == end_kind::break_key ||
                             (end.kind == end_kind::signal && end.number == 15) ||
-                            (end.kind == end_kind::error && end.number == error_number(run_time_error::input_past_end_of_file));
+                            (end.kind == end_kind::error &&
+                             end.number == error_number(run_time_error::input_past_end_of_file));
       if (!expected) fail("the editor ended the program unexpectedly");
       return;
     }

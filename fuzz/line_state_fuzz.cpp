@@ -70,8 +70,12 @@ void run(byte_reader& input) {
         }
         break;
       }
-      case 1: delete_left(state); break;
-      case 2: delete_here(state); break;
+      case 1:
+        delete_left(state);
+        break;
+      case 2:
+        delete_here(state);
+        break;
       case 3:
         accepted = tab_to_next_stop(state);
         if (accepted && state.edit_position % 8 != 0) fail("a tab stops between the stops");
@@ -81,7 +85,9 @@ void run(byte_reader& input) {
         move_left(state);
         moves_only = true;
         break;
-      case 5: accepted = move_right(state); break;
+      case 5:
+        accepted = move_right(state);
+        break;
       case 6:
         move_home(state);
         moves_only = true;
@@ -102,8 +108,12 @@ void run(byte_reader& input) {
         if (state.edit_position < before.edit_position) fail("word right moves left");
         check_word_stop(state, "word right");
         break;
-      case 10: delete_to_end(state); break;
-      case 11: erase_line(state); break;
+      case 10:
+        delete_to_end(state);
+        break;
+      case 11:
+        erase_line(state);
+        break;
       default:
         state.insert_mode = !state.insert_mode;
         before.insert_mode = state.insert_mode;

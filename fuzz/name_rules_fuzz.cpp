@@ -76,7 +76,8 @@ void check_component(std::string_view component, const std::string& path) {
 // `completed`: a search path with "*.*" appended behind the rules' limit;
 // `directory`: the current directory that the path may hold beyond it.
 void check_path(const std::string& path, bool wildcards, bool completed, std::size_t directory) {
-  const std::size_t limit = static_cast<std::size_t>(longest_path) + (completed ? 3 : 0) + directory;
+  const std::size_t limit =
+      static_cast<std::size_t>(longest_path) + (completed ? 3 : 0) + directory;
   if (path.size() > limit) fail("path too long: " + shown(path));
   if (path.size() < 3 || (path[0] != 'C' && path[0] != 'D') || path[1] != ':' ||
       !is_separator(path[2])) {

@@ -50,7 +50,7 @@ struct terminal_size {
 
 terminal_size size_of(std::uint8_t bits) {
   static constexpr terminal_size sizes[8] = {{80, 25}, {80, 24}, {100, 30}, {81, 26},
-                                             {80, 27}, {90, 24}, {80, 25}, {80, 25}};
+                                             {80, 27}, {90, 24}, {80, 25},  {80, 25}};
   return sizes[(bits >> 4) & 7];
 }
 
@@ -59,7 +59,8 @@ constexpr int own_colour = 5;  // the terminal's own cells: '#' in magenta
 // The terminal's own cells, beyond the program's top-left 80 x 25.
 void require_own_cells_kept(const emulator& terminal, const std::string& when) {
   for (int row = 1; row <= terminal.rows(); ++row) {
-    for (int column = row > screen_rows ? 1 : screen_columns + 1; column <= terminal.columns(); ++column) {
+    for (int column = row > screen_rows ? 1 : screen_columns + 1; column <= terminal.columns();
+         ++column) {
       if (terminal.text(row, column) != "#" || terminal.foreground(row, column) != own_colour) {
         fail("the terminal's own cell at row " + std::to_string(row) + " column " +
              std::to_string(column) + " was touched" + when);
@@ -148,7 +149,8 @@ void scroll_window(text_screen& screen, std::uint8_t blank) {
 // a deletion (left) moves it, across row ends as a long line wraps.
 void shift_tail(text_screen& screen, byte_reader& input) {
   const std::uint8_t colours = attribute(input);
-  const int first = (input.pick(1, screen_rows) - 1) * screen_columns + input.pick(0, screen_columns - 1);
+  const int first =
+      (input.pick(1, screen_rows) - 1) * screen_columns + input.pick(0, screen_columns - 1);
   const int length = std::min(input.pick(1, 200), screen_rows * screen_columns - first);
   const int count = std::min(input.pick(1, 20), length);
   const auto begin = screen.cells.begin() + first, end = begin + length;
@@ -173,7 +175,8 @@ void run(byte_reader& input) {
     terminal.feed("\x1b[" + std::to_string(row) + ";" + std::to_string(from) + "H" +
                   std::string(static_cast<std::size_t>(size.columns - from + 1), '#'));
   }
-  terminal.feed("\x1b[0m\x1b[Hleft by an earlier program\x1b[7m reversed\x1b[3;9r\x1b[5;5H\x1b[4 q");
+  terminal.feed(
+      "\x1b[0m\x1b[Hleft by an earlier program\x1b[7m reversed\x1b[3;9r\x1b[5;5H\x1b[4 q");
   text_screen screen;
   renderer painter(capabilities);
   painter.fit_to(screen_area_in(window_size{size.columns, size.rows}));
@@ -236,7 +239,9 @@ void run(byte_reader& input) {
       case 10:
         shift_tail(screen, input);
         break;
-      default: render(); break;
+      default:
+        render();
+        break;
     }
   }
   render();

@@ -38,8 +38,12 @@ std::vector<scripted_key> read_script(byte_reader& input) {
   while (!input.empty()) {
     const std::uint8_t b = input.byte();
     switch (b >> 5) {
-      case 5: script.push_back({{}, true}); break;
-      case 6: script.push_back({key::character(13)}); break;
+      case 5:
+        script.push_back({{}, true});
+        break;
+      case 6:
+        script.push_back({key::character(13)});
+        break;
       case 7: {
         const std::size_t length = 20 * ((b & 31) + 1);
         const unsigned seed = input.byte();
@@ -105,8 +109,8 @@ std::string broken_promise(const outcome& burst, const outcome& single) {
     const std::string& one_by_one = single.lines[i];
     const bool beginning = one_by_one.compare(0, ahead.size(), ahead) == 0;
     if (!beginning || ahead.size() + 15 < one_by_one.size()) {
-      return "line " + std::to_string(i + 1) + " typed ahead " + shown(ahead) +
-             ", one at a time " + shown(one_by_one);
+      return "line " + std::to_string(i + 1) + " typed ahead " + shown(ahead) + ", one at a time " +
+             shown(one_by_one);
     }
   }
   return {};
@@ -120,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto script = tarvik::fuzz::read_script(input);
   const auto burst = tarvik::fuzz::edit_lines(script, false);
   const auto single = tarvik::fuzz::edit_lines(script, true);
-  if (const std::string difference = tarvik::fuzz::broken_promise(burst, single); !difference.empty()) {
+  if (const std::string difference = tarvik::fuzz::broken_promise(burst, single);
+      !difference.empty()) {
     tarvik::fuzz::fail(difference);
   }
   return 0;

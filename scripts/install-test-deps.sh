@@ -2,7 +2,7 @@
 # Installs what the build and the tests need, when it is missing.
 # As root through apt-get; otherwise prints the one line to run and stops.
 set -e
-packages="cmake g++ make pkg-config libncurses-dev ncurses-term libgtest-dev libbenchmark-dev libvterm-dev groff-base man-db dpkg-dev lintian clang libclang-rt-14-dev mingw-w64 googletest wine wine64 zip unzip screen tmux xterm xvfb xdotool x11-utils xfonts-base emscripten chromium nodejs"
+packages="cmake g++ make pkg-config libncurses-dev ncurses-term libgtest-dev libbenchmark-dev libvterm-dev groff-base man-db dpkg-dev lintian clang clang-format libclang-rt-14-dev mingw-w64 googletest wine wine64 zip unzip screen tmux xterm xvfb xdotool x11-utils xfonts-base emscripten chromium nodejs"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

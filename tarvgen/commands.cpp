@@ -105,14 +105,29 @@ void include_file(program_state& state, const keyword_entry& entry) {
 
 void run_command(program_state& state, const keyword_entry& entry) {
   switch (entry.kind) {
-    case command_kind::fixed_line: append_line(state, entry.before); break;
-    case command_kind::text_line: text_line(state, entry); break;
-    case command_kind::number_line: number_line(state, entry); break;
-    case command_kind::array_line: array_line(state, entry); break;
-    case command_kind::colour_line: colour_line(state, entry); break;
-    case command_kind::comment_block: comment_block(state, entry); break;
-    case command_kind::include_file: include_file(state, entry); break;
-    case command_kind::system_end: end_program();
+    case command_kind::fixed_line:
+      append_line(state, entry.before);
+      break;
+    case command_kind::text_line:
+      text_line(state, entry);
+      break;
+    case command_kind::number_line:
+      number_line(state, entry);
+      break;
+    case command_kind::array_line:
+      array_line(state, entry);
+      break;
+    case command_kind::colour_line:
+      colour_line(state, entry);
+      break;
+    case command_kind::comment_block:
+      comment_block(state, entry);
+      break;
+    case command_kind::include_file:
+      include_file(state, entry);
+      break;
+    case command_kind::system_end:
+      end_program();
   }
 }
 

@@ -27,6 +27,7 @@ struct keyword_entry {
   std::string_view note = {};  // a line printed before the prompt
 };
 
+// clang-format off
 inline constexpr std::array<keyword_entry, 31> keyword_table = {{
     {"end type", command_kind::fixed_line, {}, false, "end type"},
     {"/-", command_kind::comment_block, {}, true},
@@ -61,6 +62,7 @@ inline constexpr std::array<keyword_entry, 31> keyword_table = {{
     {"loop", command_kind::fixed_line, {}, false, "loop"},
     {"next", command_kind::fixed_line, {}, false, "next"},
 }};
+// clang-format on
 
 inline constexpr std::string_view array_elements_prompt = "elements?";
 inline constexpr std::string_view background_prompt = "Back ground colour (enter for none)?";

@@ -40,8 +40,8 @@ void advance_line() {
     ++screen.cursor_row;
     return;
   }
-  std::copy(screen.cells.begin() + screen_columns, screen.cells.begin() + scroll_rows * screen_columns,
-            screen.cells.begin());
+  std::copy(screen.cells.begin() + screen_columns,
+            screen.cells.begin() + scroll_rows * screen_columns, screen.cells.begin());
   blank_rows(scroll_rows, scroll_rows, console.text_attribute);
   screen.changes.push_back({screen_change::kind::scroll_up, console.text_attribute});
 }
@@ -51,8 +51,8 @@ void advance_line() {
 void draw_function_key_row() {
   console_state& console = the_console();
   const std::uint8_t number_attribute = console.text_attribute;
-  const std::uint8_t label_attribute =
-      static_cast<std::uint8_t>(((number_attribute & 0x07) << 4) | ((number_attribute >> 4) & 0x07));
+  const std::uint8_t label_attribute = static_cast<std::uint8_t>(((number_attribute & 0x07) << 4) |
+                                                                 ((number_attribute >> 4) & 0x07));
   for (int column = 1; column <= screen_columns; ++column) {
     const int slot = (column - 1) / 8;
     const int within = (column - 1) % 8;
@@ -97,7 +97,8 @@ waiter& the_waiter() { return present_or_thrown(the_devices().waits, "no waiter 
 
 bool take_break_signal(int signal_number) {
   run_devices& devices = the_devices();
-  if (signal_number != SIGINT || !devices.stdin_is_console || !the_keyboard().delivers_lines()) return false;
+  if (signal_number != SIGINT || !devices.stdin_is_console || !the_keyboard().delivers_lines())
+    return false;
   if (devices.waits != nullptr) devices.waits->forget_break_signal();
   return true;
 }
@@ -130,7 +131,8 @@ void set_colours(int foreground) { set_colours(foreground, the_console().backgro
 
 void set_colours(int foreground, int background) {
   console_state& console = the_console();
-  if (foreground < 0 || foreground > 31 || background < 0 || background > 15) raise_error(run_time_error::illegal_function_call);
+  if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+    raise_error(run_time_error::illegal_function_call);
   console.foreground = foreground;
   console.background = background;
   console.text_attribute = static_cast<std::uint8_t>((foreground % 16) + 16 * (background % 8) +

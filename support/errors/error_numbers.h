@@ -10,29 +10,31 @@
 namespace tarvik {
 
 // name, number, message; in the order of the numbers.
-#define TARVIK_RUN_TIME_ERRORS(row)                          \
-  row(illegal_function_call, 5, "Illegal function call")     \
-  row(overflow, 6, "Overflow")                               \
-  row(out_of_string_space, 14, "Out of string space")        \
-  row(device_timeout, 24, "Device timeout")                  \
-  row(device_fault, 25, "Device fault")                      \
-  row(out_of_paper, 27, "Out of paper")                      \
+// clang-format off
+#define TARVIK_RUN_TIME_ERRORS(row)                           \
+  row(illegal_function_call, 5, "Illegal function call")      \
+  row(overflow, 6, "Overflow")                                \
+  row(out_of_string_space, 14, "Out of string space")         \
+  row(device_timeout, 24, "Device timeout")                   \
+  row(device_fault, 25, "Device fault")                       \
+  row(out_of_paper, 27, "Out of paper")                       \
   row(bad_file_name_or_number, 52, "Bad file name or number") \
-  row(file_not_found, 53, "File not found")                  \
-  row(bad_file_mode, 54, "Bad file mode")                    \
-  row(file_already_open, 55, "File already open")            \
-  row(device_io_error, 57, "Device I/O error")               \
-  row(disk_full, 61, "Disk full")                            \
-  row(input_past_end_of_file, 62, "Input past end of file")  \
-  row(bad_file_name, 64, "Bad file name")                    \
-  row(too_many_files, 67, "Too many files")                  \
-  row(device_unavailable, 68, "Device unavailable")          \
-  row(permission_denied, 70, "Permission denied")            \
-  row(disk_not_ready, 71, "Disk not ready")                  \
-  row(disk_media_error, 72, "Disk-media error")              \
-  row(path_file_access_error, 75, "Path/File access error")  \
-  row(path_not_found, 76, "Path not found")                  \
+  row(file_not_found, 53, "File not found")                   \
+  row(bad_file_mode, 54, "Bad file mode")                     \
+  row(file_already_open, 55, "File already open")             \
+  row(device_io_error, 57, "Device I/O error")                \
+  row(disk_full, 61, "Disk full")                             \
+  row(input_past_end_of_file, 62, "Input past end of file")   \
+  row(bad_file_name, 64, "Bad file name")                     \
+  row(too_many_files, 67, "Too many files")                   \
+  row(device_unavailable, 68, "Device unavailable")           \
+  row(permission_denied, 70, "Permission denied")             \
+  row(disk_not_ready, 71, "Disk not ready")                   \
+  row(disk_media_error, 72, "Disk-media error")               \
+  row(path_file_access_error, 75, "Path/File access error")   \
+  row(path_not_found, 76, "Path not found")                   \
   row(feature_removed, 80, "Feature removed")
+// clang-format on
 
 #define TARVIK_ERROR_ENUMERATOR(name, number, text) name = number,
 enum class run_time_error : int { TARVIK_RUN_TIME_ERRORS(TARVIK_ERROR_ENUMERATOR) };

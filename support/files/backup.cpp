@@ -36,7 +36,8 @@ void keep_backup(std::string_view name) {
   // A missing file has nothing to keep (the open creates it); the host
   // still clears away what a killed run's copy left.
   host_handle handle = -1;
-  if (host_failure failure = host.open(path, host_access::write, handle); failure == host_failure::none) {
+  if (host_failure failure = host.open(path, host_access::write, handle);
+      failure == host_failure::none) {
     const bool device = host.is_character_device(handle);
     host.close(handle);
     if (device) return;

@@ -38,7 +38,8 @@ void refuse_second_opening(const std::string& path, int file_number, file_mode m
   if (find_channel(file_number) != nullptr) raise_error(run_time_error::file_already_open);
   for (const file_channel& open : channel_table()) {
     bool writing = mode != file_mode::input || open.mode != file_mode::input;
-    if (!open.is_device && writing && same_path(open.path, path)) raise_error(run_time_error::file_already_open);
+    if (!open.is_device && writing && same_path(open.path, path))
+      raise_error(run_time_error::file_already_open);
   }
 }
 
@@ -123,7 +124,8 @@ void cut_back(host_files& host, host_handle handle, const file_tail& tail, bool 
     std::size_t put = 0;
     if (host.seek(handle, *tail.mark) != host_failure::none) return;
     host.write(handle, tail.bytes.data() + from, tail.length - from, put);
-    if (host.seek(handle, tail.start + tail.length) == host_failure::none) host.truncate_here(handle);
+    if (host.seek(handle, tail.start + tail.length) == host_failure::none)
+      host.truncate_here(handle);
     return;
   }
   std::uint64_t size = 0;
@@ -170,17 +172,20 @@ host_failure write_append(host_files& host, file_channel& channel) {
     }
   }
   std::size_t done = 0;
-  if (failure == host_failure::none) failure = host.write(channel.handle, bytes.data(), bytes.size(), done);
+  if (failure == host_failure::none)
+    failure = host.write(channel.handle, bytes.data(), bytes.size(), done);
   if (failure == host_failure::none && done < bytes.size()) failure = host_failure::disk_full;
   // Whole or absent: a full disk leaves no beginning for the next append
   // to glue onto.
-  if (failure != host_failure::none && done > 0) cut_back(host, channel.handle, tail, over_mark, done);
+  if (failure != host_failure::none && done > 0)
+    cut_back(host, channel.handle, tail, over_mark, done);
   channel.spilled = std::string();
   return failure;
 }
 
 void open_file(std::string_view name, int file_number, file_mode mode) {
-  if (file_number < 1 || file_number > 255 || name.empty()) raise_error(run_time_error::bad_file_name_or_number);
+  if (file_number < 1 || file_number > 255 || name.empty())
+    raise_error(run_time_error::bad_file_name_or_number);
   host_files& host = the_host_files();
   std::string path = path_of(name, host);
   refuse_second_opening(path, file_number, mode);

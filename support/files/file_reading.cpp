@@ -54,7 +54,8 @@ bool take_if(file_channel& channel, int byte) {
 // A text holds at most longest_text characters; reading stops there rather
 // than growing without bound.
 void append_to_text(std::string& text, int byte) {
-  if (text.size() >= static_cast<std::size_t>(longest_text)) raise_error(run_time_error::illegal_function_call);
+  if (text.size() >= static_cast<std::size_t>(longest_text))
+    raise_error(run_time_error::illegal_function_call);
   text += static_cast<char>(byte);
 }
 

@@ -53,7 +53,8 @@ void refuse_device(std::string_view name) {
   std::string head;
   for (char c : name.substr(0, 4)) head += upper_case(c);
   if (std::find(devices.begin(), devices.end(), head) == devices.end()) return;
-  raise_error(head == "PIPE" ? run_time_error::feature_removed : run_time_error::device_unavailable);
+  raise_error(head == "PIPE" ? run_time_error::feature_removed
+                             : run_time_error::device_unavailable);
 }
 
 // The host's own device names ("CON", "NUL.TXT" on Windows) in any typed
@@ -72,7 +73,10 @@ void refuse_reserved_names(std::string_view typed, host_files& host) {
 class component_builder {
  public:
   component_builder(std::string& path, bool allow_wildcards)
-      : path_(path), start_(path.size()), typed_from_(path.size()), allow_wildcards_(allow_wildcards) {}
+      : path_(path),
+        start_(path.size()),
+        typed_from_(path.size()),
+        allow_wildcards_(allow_wildcards) {}
 
   // Where the components that come from the typed name begin: after the
   // current directory, or before what of it a ".." took away.

@@ -8,8 +8,8 @@ namespace tarvik {
 class host_files;
 
 struct name_rule_options {
-  bool recognise_devices = true;   // "KYBD:", "PIPE:" and their kin
-  bool allow_wildcards = false;    // "*" and "?" copied as typed (the file search)
+  bool recognise_devices = true;  // "KYBD:", "PIPE:" and their kin
+  bool allow_wildcards = false;   // "*" and "?" copied as typed (the file search)
 };
 
 inline constexpr int longest_path = 129;

@@ -105,7 +105,8 @@ run_time_error create_error(host_failure failure, file_mode mode) {
 }
 
 run_time_error backup_error(host_failure failure) {
-  if (failure == host_failure::disk_full || failure == host_failure::directory_full) return run_time_error::disk_full;
+  if (failure == host_failure::disk_full || failure == host_failure::directory_full)
+    return run_time_error::disk_full;
   return create_error(failure, file_mode::append);
 }
 
@@ -116,7 +117,8 @@ run_time_error backup_error(host_failure failure) {
 }
 
 run_time_error transfer_error(host_failure failure, bool on_device) {
-  if (failure == host_failure::disk_full) return on_device ? run_time_error::device_io_error : run_time_error::disk_full;
+  if (failure == host_failure::disk_full)
+    return on_device ? run_time_error::device_io_error : run_time_error::disk_full;
   if (is_device_level(failure)) return device_level_error(failure, on_device);
   if (on_device) return run_time_error::device_io_error;
   return access_refused_error(failure);

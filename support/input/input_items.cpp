@@ -109,7 +109,8 @@ std::optional<long long> rounded_whole(const scanned_number& number, whole_range
     const long long whole_digits = static_cast<long long>(digits.size()) + number.power;
     if (whole_digits > widest) return std::nullopt;
     for (long long i = 0; i < whole_digits; ++i) {
-      magnitude = magnitude * 10 + (i < static_cast<long long>(digits.size()) ? digits[i] - '0' : 0);
+      magnitude =
+          magnitude * 10 + (i < static_cast<long long>(digits.size()) ? digits[i] - '0' : 0);
     }
     // The first dropped digit, and whether any other one is not zero.
     if (whole_digits >= 0 && whole_digits < static_cast<long long>(digits.size())) {
@@ -147,7 +148,8 @@ void scan_based_number(number_scanner& scan, scanned_number& number) {
     if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
     if (digit < 0) break;
     scan.take();
-    if (++count <= most_digits) value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+    if (++count <= most_digits)
+      value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
   }
   number.any_digit = count > 0;
   if (count > most_digits || value > 0xFFFFFFFFull) {

@@ -15,10 +15,12 @@ namespace {
 constexpr std::size_t longest_pending_run = 16;
 
 // What a key does to the line.
+// clang-format off
 enum class action {
   type, enter, backspace, delete_here, toggle_insert, tab, left, right, home, end,
   word_left, word_right, delete_to_end, erase, break_off, labels, ignore, refuse,
 };
+// clang-format on
 
 // Whether insert mode is still on after the key: moves end it.
 enum class afterwards { keeps_insert, ends_insert };
@@ -41,6 +43,7 @@ constexpr key pc_key(extended_key which) { return {key_kind::extended, 0, which}
 namespace editing_keys {
 using enum action;
 using enum afterwards;
+// clang-format off
 constexpr key_row rows[] = {
     {ctrl('M'), enter, ends_insert},                 // Enter
     {ctrl('H'), backspace, keeps_insert},            // Backspace
@@ -84,6 +87,7 @@ constexpr key_row rows[] = {
     {ctrl('^'), refuse, keeps_insert},
     {ctrl('_'), refuse, keeps_insert},
 };
+// clang-format on
 }  // namespace editing_keys
 
 // The rows of the keys the table does not name; the break key (Ctrl-C,
@@ -239,30 +243,61 @@ std::string edit_line() {
     bool accepted = true;
     if (row.does != action::type) typist.other_key();
     switch (row.does) {
-      case action::type: accepted = typist.type_run(state, pending_run(k, lookahead)); break;
+      case action::type:
+        accepted = typist.type_run(state, pending_run(k, lookahead));
+        break;
       case action::enter:
         echo.move_to(state.edit_position);
         echo_entered_line(state.line_buffer);
         return state.line_buffer;
-      case action::backspace: delete_left(state); break;
-      case action::delete_here: delete_here(state); break;
-      case action::toggle_insert: state.insert_mode = !state.insert_mode; break;
-      case action::tab: accepted = tab_to_next_stop(state); break;
-      case action::left: move_left(state); break;
-      case action::right: accepted = move_right(state); break;
-      case action::home: move_home(state); break;
-      case action::end: move_end(state); break;
-      case action::word_left: word_left(state); break;
-      case action::word_right: word_right(state); break;
-      case action::delete_to_end: delete_to_end(state); break;
-      case action::erase: erase_line(state); break;
+      case action::backspace:
+        delete_left(state);
+        break;
+      case action::delete_here:
+        delete_here(state);
+        break;
+      case action::toggle_insert:
+        state.insert_mode = !state.insert_mode;
+        break;
+      case action::tab:
+        accepted = tab_to_next_stop(state);
+        break;
+      case action::left:
+        move_left(state);
+        break;
+      case action::right:
+        accepted = move_right(state);
+        break;
+      case action::home:
+        move_home(state);
+        break;
+      case action::end:
+        move_end(state);
+        break;
+      case action::word_left:
+        word_left(state);
+        break;
+      case action::word_right:
+        word_right(state);
+        break;
+      case action::delete_to_end:
+        delete_to_end(state);
+        break;
+      case action::erase:
+        erase_line(state);
+        break;
       case action::break_off:
         echo.move_to(state.line_buffer.size());
         echo_entered_line(state.line_buffer);
         break_end();
-      case action::labels: toggle_function_key_labels(); break;
-      case action::ignore: break;
-      case action::refuse: accepted = false; break;
+      case action::labels:
+        toggle_function_key_labels();
+        break;
+      case action::ignore:
+        break;
+      case action::refuse:
+        accepted = false;
+        break;
     }
     if (!accepted) ring_bell();
     if (row.then == afterwards::ends_insert) state.insert_mode = false;

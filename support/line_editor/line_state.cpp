@@ -15,9 +15,8 @@ bool in_word(char c) {
 bool type_characters(line_state& state, const std::string& characters) {
   std::string& line = state.line_buffer;
   const std::size_t at = state.edit_position;
-  std::size_t new_length = state.insert_mode
-                               ? line.size() + characters.size()
-                               : std::max(line.size(), at + characters.size());
+  std::size_t new_length = state.insert_mode ? line.size() + characters.size()
+                                             : std::max(line.size(), at + characters.size());
   if (new_length > line_limit) return false;
   if (state.insert_mode) {
     line.insert(at, characters);

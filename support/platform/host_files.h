@@ -10,6 +10,7 @@
 
 namespace tarvik {
 
+// clang-format off
 enum class host_failure : std::uint8_t {
   none,
   not_found,          // the file does not exist
@@ -32,6 +33,7 @@ enum class host_failure : std::uint8_t {
   broken_off,         // the user broke off a transfer that waited or would not end
   other,
 };
+// clang-format on
 
 // append: read and write, and every write goes to the end of the file in one
 // piece, whatever other programs append at the same time. A handle that
@@ -69,7 +71,8 @@ class host_files {
 
   // `done` tells how many bytes moved; a short write with `none` does not happen:
   // a write that takes fewer bytes than offered reports disk_full.
-  virtual host_failure read(host_handle handle, char* bytes, std::size_t count, std::size_t& done) = 0;
+  virtual host_failure read(host_handle handle, char* bytes, std::size_t count,
+                            std::size_t& done) = 0;
   virtual host_failure write(host_handle handle, const char* bytes, std::size_t count,
                              std::size_t& done) = 0;
   virtual host_failure seek(host_handle handle, std::uint64_t position) = 0;

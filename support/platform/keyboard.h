@@ -26,6 +26,7 @@ enum class key_kind : std::uint8_t {
 
 // Keys without a character code. Alt combinations and anything else the
 // terminal can send but the PC keyboard names differently come as `other`.
+// clang-format off
 enum class extended_key : std::uint8_t {
   none,
   up, down, left, right, home, end, page_up, page_down, ins, del,
@@ -35,6 +36,7 @@ enum class extended_key : std::uint8_t {
   alt,    // Alt with a character key; `code` holds the character
   other,
 };
+// clang-format on
 
 struct key {
   key_kind kind = key_kind::character;

@@ -78,7 +78,8 @@ std::optional<std::string> line_input::read_line() {
   bool cut = false;
   bool started = false;
   auto finished = [&] {
-    std::string line = typed_utf8_to_cp437(from_.from_terminal ? without_escape_sequences(bytes) : bytes);
+    std::string line =
+        typed_utf8_to_cp437(from_.from_terminal ? without_escape_sequences(bytes) : bytes);
     if (line.size() > kept) {
       line.resize(kept);
       cut = true;
@@ -108,7 +109,8 @@ std::optional<std::string> line_input::read_line() {
 
 key line_input::read_key() {
   if (next_ >= buffer_.size() && !fill()) {
-    if (int signal_number = waits_.ending_signal()) return {key_kind::signal, static_cast<std::uint8_t>(signal_number)};
+    if (int signal_number = waits_.ending_signal())
+      return {key_kind::signal, static_cast<std::uint8_t>(signal_number)};
     return {key_kind::end_of_input};
   }
   return key::character(static_cast<std::uint8_t>(buffer_[next_++]));

@@ -17,6 +17,10 @@ enum class output_result { written, failed, abandoned };
 // output that the display is not writing itself (a transcript); its wait
 // lets the break key and a stop act as at a prompt, and a break typed
 // meanwhile abandons it too, the key left for the keyboard to read.
-output_result write_whole(int fd, std::string_view bytes, waiter* waits, bool apart_from_display = false);
+// `never_blocks`: `fd` was opened non-blocking (with `waits` given), so the
+// bytes are written at once and waited for only when the output takes none;
+// any other is looked at before each write, which would block.
+output_result write_whole(int fd, std::string_view bytes, waiter* waits,
+                          bool apart_from_display = false, bool never_blocks = false);
 
 }  // namespace tarvik

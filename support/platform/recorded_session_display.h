@@ -9,7 +9,8 @@ namespace tarvik {
 class recorded_session_display : public display {
  public:
   // Both stay the caller's.
-  recorded_session_display(display& screen, display& transcript) : screen_(screen), transcript_(transcript) {}
+  recorded_session_display(display& screen, display& transcript)
+      : screen_(screen), transcript_(transcript) {}
 
   void text_written(std::string_view text) override {
     screen_.text_written(text);

@@ -10,8 +10,8 @@
 namespace tarvik {
 
 struct stream_read {
-  std::size_t count = 0;     // bytes read; 0 with `cut_short` false: the input ended or failed
-  bool cut_short = false;    // a signal cut the read short: wait again
+  std::size_t count = 0;   // bytes read; 0 with `cut_short` false: the input ended or failed
+  bool cut_short = false;  // a signal cut the read short: wait again
 };
 
 // The host's own handle of a standard stream, for a wait on it.

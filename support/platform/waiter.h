@@ -47,7 +47,7 @@ struct wait_request {
   // The keyboard's terminal going away ends the wait, its bytes left unread
   // (keys held while the screen cannot be shown).
   bool keyboard_hangup = false;
-  bool break_key = false;       // the break key typed ends the wait
+  bool break_key = false;  // the break key typed ends the wait
   std::optional<native_handle> file;
   file_direction direction = file_direction::read;
   // None: no limit. Now (or earlier): look, and do not block.

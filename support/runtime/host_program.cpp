@@ -55,7 +55,8 @@ int open_keyboard_terminal_for_writing() {
 
 // Nothing is drawn on a terminal the program cannot take: it says why.
 int refuse_terminal(std::string_view module_name, int error) {
-  std::string text = std::string(module_name) + ": cannot take the terminal: " + std::strerror(error) +
+  std::string text = std::string(module_name) +
+                     ": cannot take the terminal: " + std::strerror(error) +
                      (error == EIO ? " (a job in the background?)" : "") + "\n";
   [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
   return 1;
@@ -82,7 +83,8 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   std::string start_folder = ::getcwd(folder, sizeof folder) ? folder : ".";
 
   install_signal_recording();
-  const bool terminal_keys = stdin_is_console && (stdout_is_console || screen_on_keyboard) && full_screen;
+  const bool terminal_keys = stdin_is_console && (stdout_is_console || screen_on_keyboard) &&
+                             full_screen;
   posix_waiter waits(terminal_keys ? STDIN_FILENO : -1);
   posix_files files(start_folder, &waits);
   system_clock clock(waits);

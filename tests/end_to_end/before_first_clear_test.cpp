@@ -22,15 +22,17 @@ std::string trimmed(std::string text) {
 TEST(before_first_clear, a_missing_tvk_txt_is_reported_below_what_the_terminal_showed) {
   temp_folder folder;
   const auto start = folder.path() / "start.sh";
-  write_text_file(start, std::string("#!/bin/sh\necho one\necho two\nexec ") + TARVSHELF_PATH + "\n", true);
+  write_text_file(
+      start, std::string("#!/bin/sh\necho one\necho two\nexec ") + TARVSHELF_PATH + "\n", true);
   terminal_session session{start, folder.path()};
   ASSERT_TRUE(session.wait_for_text(6, "Hit any key to return to system")) << session.output();
   const emulator& screen = session.screen();
   EXPECT_EQ(trimmed(screen.row_text(1)), "one");
   EXPECT_EQ(trimmed(screen.row_text(2)), "two");
   EXPECT_EQ(trimmed(screen.row_text(3)), "");
-  EXPECT_TRUE(std::regex_match(trimmed(screen.row_text(4)),
-                               std::regex("File not found in module tarvshelf at address [0-9A-F]{4}:[0-9A-F]{4}")))
+  EXPECT_TRUE(std::regex_match(
+      trimmed(screen.row_text(4)),
+      std::regex("File not found in module tarvshelf at address [0-9A-F]{4}:[0-9A-F]{4}")))
       << screen.row_text(4);
   EXPECT_EQ(trimmed(screen.row_text(5)), "");
   std::optional<exit_result> end;

@@ -37,8 +37,9 @@ void expect_break_off(const temp_folder& folder) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_FALSE(session.wait_exit(std::chrono::milliseconds(10))) << "the include should still run";
   session.press_character('c', VTERM_MOD_CTRL);
-  ASSERT_TRUE(session.wait_until([](const emulator& s) { return shows_anywhere(s, "Hit any key"); }))
-      << session.output();
+  ASSERT_TRUE(session.wait_until([](const emulator& s) {
+    return shows_anywhere(s, "Hit any key");
+  })) << session.output();
   EXPECT_EQ(session.screen().row_text(4).substr(0, 7), "*Break*");
   // Keys typed during the key wait's pause are dropped: wait it out.
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -81,10 +82,12 @@ TEST(break_off, the_wait_for_another_programs_lock) {
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   session.enter("cls");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_FALSE(session.wait_exit(std::chrono::milliseconds(10))) << "the append should wait for the lock";
+  ASSERT_FALSE(session.wait_exit(std::chrono::milliseconds(10)))
+      << "the append should wait for the lock";
   session.press_character('c', VTERM_MOD_CTRL);
-  ASSERT_TRUE(session.wait_until([](const emulator& s) { return shows_anywhere(s, "Hit any key"); }))
-      << session.output();
+  ASSERT_TRUE(session.wait_until([](const emulator& s) {
+    return shows_anywhere(s, "Hit any key");
+  })) << session.output();
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   session.type("k");
   const auto end = session.wait_exit();

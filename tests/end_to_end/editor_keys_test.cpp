@@ -50,12 +50,13 @@ constexpr int block = VTERM_PROP_CURSORSHAPE_BLOCK;  // the half block's stand-i
 struct editor_case {
   const char* name;
   std::vector<step> steps;
-  const char* line;    // on the screen behind "? " and in the file
-  int position;        // edit_position afterwards: the cursor is on its cell
-  int cursor_shape;    // underline in overwrite mode, block in insert mode
+  const char* line;  // on the screen behind "? " and in the file
+  int position;      // edit_position afterwards: the cursor is on its cell
+  int cursor_shape;  // underline in overwrite mode, block in insert mode
   int bells;
 };
 
+// clang-format off
 const std::vector<editor_case> editor_cases = {
     {"Ctrl-Left to the start of the word before",
      {text("alpha beta"), ctrl(VTERM_KEY_LEFT), text("X")}, "alpha Xeta", 7, underline, 0},
@@ -111,6 +112,7 @@ const std::vector<editor_case> editor_cases = {
       press(VTERM_KEY_PAGEUP), press(VTERM_KEY_PAGEDOWN)},
      "abc", 2, underline, 4},
 };
+// clang-format on
 
 // tarvgen in a folder of its own, at the "? " of a "var" command on row 2.
 class var_prompt {

@@ -93,7 +93,9 @@ int emulator::foreground_rgb(int row, int column) const { return rgb_of(cell_at(
 int emulator::background_rgb(int row, int column) const { return rgb_of(cell_at(row, column).bg); }
 bool emulator::erased(int row, int column) const { return cell_at(row, column).chars[0] == 0; }
 
-int emulator::foreground(int row, int column) const { return index_of(cell_at(row, column).fg, true); }
+int emulator::foreground(int row, int column) const {
+  return index_of(cell_at(row, column).fg, true);
+}
 int emulator::background(int row, int column) const {
   return index_of(cell_at(row, column).bg, false);
 }

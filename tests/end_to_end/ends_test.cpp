@@ -139,8 +139,9 @@ TEST(program_end, an_error_end_on_the_terminal_writes_nothing_to_the_standard_er
     session.enter("include");
     ASSERT_TRUE(session.wait_for_cursor(2, 23)) << screen_dump(session.screen());
     session.enter("NOSUCH.TXT");
-    ASSERT_TRUE(session.wait_until([](const emulator& s) { return shows_anywhere(s, hit_any_key); }))
-        << screen_dump(session.screen());
+    ASSERT_TRUE(session.wait_until([](const emulator& s) {
+      return shows_anywhere(s, hit_any_key);
+    })) << screen_dump(session.screen());
     EXPECT_TRUE(shows_anywhere(session.screen(), "File not found in module tarvgen"));
     // A key typed during the pause is dropped: type until one ends the wait.
     for (int tries = 0; tries < 20 && !end; ++tries) {
@@ -153,7 +154,8 @@ TEST(program_end, an_error_end_on_the_terminal_writes_nothing_to_the_standard_er
   std::string written;
   char chunk[256];
   ssize_t n;
-  while ((n = ::read(errors[0], chunk, sizeof chunk)) > 0) written.append(chunk, static_cast<std::size_t>(n));
+  while ((n = ::read(errors[0], chunk, sizeof chunk)) > 0)
+    written.append(chunk, static_cast<std::size_t>(n));
   ::close(errors[0]);
   EXPECT_EQ(written, "");
 }
@@ -256,7 +258,7 @@ TEST(program_end, sigterm_ends_the_key_wait) {
 // meets first, and never waits for a key nobody can type.
 struct hang_up_case {
   const char* name;
-  bool in_key_wait;      // after Ctrl-C, else at a question
+  bool in_key_wait;           // after Ctrl-C, else at a question
   int status_without_signal;  // the input's end met before the signal
 };
 
@@ -486,12 +488,13 @@ TEST(program_end, a_terminal_that_cannot_be_taken_gets_nothing_drawn) {
   temp_folder folder;
   const auto script = folder.path() / "background.sh";
   // perl sets the process group, which no shell command does alone.
-  write_text_file(script,
-                  std::string("#!/bin/sh\ntrap '' TTOU\n"
-                              "exec perl -e 'my $p = fork; if (!$p) { setpgrp(0, 0); exec @ARGV; exit 127 } "
-                              "waitpid($p, 0); exit($? >> 8)' ") +
-                      TARVGEN_PATH + "\n",
-                  true);
+  write_text_file(
+      script,
+      std::string("#!/bin/sh\ntrap '' TTOU\n"
+                  "exec perl -e 'my $p = fork; if (!$p) { setpgrp(0, 0); exec @ARGV; exit 127 } "
+                  "waitpid($p, 0); exit($? >> 8)' ") +
+          TARVGEN_PATH + "\n",
+      true);
   int errors[2];
   ASSERT_EQ(::pipe2(errors, O_CLOEXEC), 0);
   std::optional<exit_result> end;

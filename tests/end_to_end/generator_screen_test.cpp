@@ -71,7 +71,8 @@ TEST_F(generator_screen, colour_takes_three_rows_and_writes_its_line) {
     const std::string& expected = rows[row - 1];
     EXPECT_EQ(trimmed_row(screen(), row), expected) << "row " << row;
     for (int column = 1; column <= static_cast<int>(expected.size()); ++column) {
-      EXPECT_EQ(screen().foreground(row, column), light_green) << "row " << row << " column " << column;
+      EXPECT_EQ(screen().foreground(row, column), light_green)
+          << "row " << row << " column " << column;
       EXPECT_EQ(screen().background(row, column), blue) << "row " << row << " column " << column;
     }
   }
@@ -214,7 +215,8 @@ TEST_F(generator_screen, a_pasted_reply_of_270_characters_keeps_its_beginning) {
   const std::string after = "\r\ncls\r\n";
   auto ends_with_cls = [&] {
     const std::string lines = file_lines();
-    return lines.size() > after.size() && lines.compare(lines.size() - after.size(), after.size(), after) == 0;
+    return lines.size() > after.size() &&
+           lines.compare(lines.size() - after.size(), after.size(), after) == 0;
   };
   session.wait_until([&](const emulator&) { return ends_with_cls(); });
   ASSERT_TRUE(ends_with_cls()) << screen_dump(screen());

@@ -54,8 +54,8 @@ void write_all(int fd, std::string_view bytes) {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   if (::chdir(folder) != 0) ::_exit(126);
   char* const argv[] = {const_cast<char*>(program), nullptr};
-  char* const envp[] = {const_cast<char*>(term_setting),
-                        const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+  char* const envp[] = {const_cast<char*>(term_setting), const_cast<char*>("PATH=/usr/bin:/bin"),
+                        nullptr};
   ::execve(program, argv, envp);
   ::_exit(127);
 }
@@ -120,7 +120,8 @@ bool terminal_session::pump(std::chrono::milliseconds wait) {
   }
   send_due_answers();
   if (!delayed_answers_.empty()) {
-    const auto due = std::chrono::ceil<std::chrono::milliseconds>(delayed_answers_.front().first - steady::now());
+    const auto due = std::chrono::ceil<std::chrono::milliseconds>(delayed_answers_.front().first -
+                                                                  steady::now());
     wait = std::clamp(due, 0ms, wait);
   }
   pollfd fd{master_, POLLIN, 0};
@@ -138,7 +139,8 @@ bool terminal_session::pump(std::chrono::milliseconds wait) {
     // attributes that follow the query.
     const std::string_view query = "\x1b[?u";
     std::size_t queries = 0;
-    for (std::size_t at = output_.find(query); at != std::string::npos; at = output_.find(query, at + 1)) {
+    for (std::size_t at = output_.find(query); at != std::string::npos;
+         at = output_.find(query, at + 1)) {
       ++queries;
     }
     for (; kitty_queries_answered_ < queries; ++kitty_queries_answered_) answer("\x1b[?0u");
@@ -267,7 +269,8 @@ std::string terminal_session::take_unread_input() {
   ::tcsetattr(slave_, TCSANOW, &reading);
   std::string unread;
   char bytes[256];
-  for (ssize_t count; (count = ::read(slave_, bytes, sizeof bytes)) > 0;) unread.append(bytes, static_cast<std::size_t>(count));
+  for (ssize_t count; (count = ::read(slave_, bytes, sizeof bytes)) > 0;)
+    unread.append(bytes, static_cast<std::size_t>(count));
   ::tcsetattr(slave_, TCSANOW, &now);
   return unread;
 }
@@ -288,6 +291,13 @@ std::optional<std::string> read_file_bytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string file_tail(const temp_folder& folder, const char* name) {
+  const std::string bytes = folder.read(name);
+  const std::size_t first = bytes.find("\r\n");
+  const std::size_t second = first == std::string::npos ? first : bytes.find("\r\n", first + 2);
+  return second == std::string::npos ? "(no header) " + bytes : bytes.substr(second + 2);
 }
 
 }  // namespace tarvik::testing

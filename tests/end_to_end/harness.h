@@ -71,7 +71,9 @@ class terminal_session {
   // How the terminal answers the program's queries: at once (the default),
   // `delay` after each query (a slow link), or never (nullopt: an expect
   // script, an editor's terminal window).
-  void answer_queries_after(std::optional<std::chrono::milliseconds> delay) { answer_delay_ = delay; }
+  void answer_queries_after(std::optional<std::chrono::milliseconds> delay) {
+    answer_delay_ = delay;
+  }
   // Answers made and not yet sent to the program.
   std::size_t answers_held() const { return delayed_answers_.size(); }
   // Bytes written to the terminal by someone else (a shell's message).
@@ -121,5 +123,9 @@ bool same_modes(const termios& a, const termios& b);
 
 // The bytes of a file; nothing when it cannot be read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& file);
+
+// A BASIC file's lines after its two header lines, or "(no header) " and
+// the whole file where they are missing.
+std::string file_tail(const temp_folder& folder, const char* name = "OUT.BAS");
 
 }  // namespace tarvik::testing

@@ -45,8 +45,8 @@ std::vector<key> decode(const std::string& bytes) {
 void expect_round_trip(const std::string& name, const std::string& bytes, key expected) {
   const std::vector<key> keys = decode(bytes);
   EXPECT_EQ(keys, std::vector<key>{expected})
-      << name << " sent as " << printable(bytes) << " decoded to " << keys.size() << " keys, first {"
-      << (keys.empty() ? -1 : static_cast<int>(keys[0].kind)) << ", "
+      << name << " sent as " << printable(bytes) << " decoded to " << keys.size()
+      << " keys, first {" << (keys.empty() ? -1 : static_cast<int>(keys[0].kind)) << ", "
       << (keys.empty() ? -1 : keys[0].code) << ", "
       << (keys.empty() ? -1 : static_cast<int>(keys[0].extended)) << "}";
 }
@@ -125,8 +125,8 @@ TEST(key_round_trip, keypad_in_both_modes) {
     char character;
   };
   const keypad_row keypad[] = {
-      {VTERM_KEY_KP_0, '0'},     {VTERM_KEY_KP_5, '5'},     {VTERM_KEY_KP_9, '9'},
-      {VTERM_KEY_KP_MULT, '*'},  {VTERM_KEY_KP_PLUS, '+'},  {VTERM_KEY_KP_COMMA, ','},
+      {VTERM_KEY_KP_0, '0'},     {VTERM_KEY_KP_5, '5'},      {VTERM_KEY_KP_9, '9'},
+      {VTERM_KEY_KP_MULT, '*'},  {VTERM_KEY_KP_PLUS, '+'},   {VTERM_KEY_KP_COMMA, ','},
       {VTERM_KEY_KP_MINUS, '-'}, {VTERM_KEY_KP_PERIOD, '.'}, {VTERM_KEY_KP_DIVIDE, '/'},
       {VTERM_KEY_KP_EQUAL, '='},
   };
@@ -142,7 +142,8 @@ TEST(key_round_trip, keypad_in_both_modes) {
   // is Ctrl-J (xterm sends CR there too).
   emulator numeric, application;
   application.feed("\x1b=");
-  expect_round_trip("keypad Enter (application)", application.encode_key(VTERM_KEY_KP_ENTER), ch(13));
+  expect_round_trip("keypad Enter (application)", application.encode_key(VTERM_KEY_KP_ENTER),
+                    ch(13));
   expect_round_trip("keypad Enter", numeric.encode_key(VTERM_KEY_KP_ENTER), ch(10));
 }
 

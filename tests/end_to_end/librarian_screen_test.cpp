@@ -88,9 +88,7 @@ void expect_start_screen(const emulator& screen, const std::string& first_file) 
   EXPECT_EQ(screen.cursor_column(), 3);
 }
 
-void enter(terminal_session& session, const std::string& line) {
-  session.enter(line);
-}
+void enter(terminal_session& session, const std::string& line) { session.enter(line); }
 
 void expect_normal_end(terminal_session& session, const char* after) {
   const auto end = session.wait_exit(patience);
@@ -135,8 +133,9 @@ TEST(librarian_screen, ten_lines_recorded_at_the_terminal_are_what_tarvgen_inclu
   temp_folder folder;
   write_file(folder.path() / "tvk.txt", configuration);
   const std::array<std::string, 10> lines = {
-      "cls",           "color 14",  "print \"Tarvik\"", "for i = 1 to 3", "print i",
-      "next",          "input n$",  "print n$;\"!\"",    "",               "end",
+      "cls",     "color 14", "print \"Tarvik\"", "for i = 1 to 3",
+      "print i", "next",     "input n$",         "print n$;\"!\"",
+      "",        "end",
   };
 
   terminal_session shelf{TARVSHELF_PATH, folder.path()};
@@ -162,8 +161,8 @@ TEST(librarian_screen, ten_lines_recorded_at_the_terminal_are_what_tarvgen_inclu
     enter(shelf, lines[n - 1]);
     recorded += lines[n - 1] + "\r\n";
     if (n == 10) break;
-    ASSERT_TRUE(shelf.wait_until([&](const emulator& s) { return line_prompt_shown(s, n + 1); },
-                                 patience))
+    ASSERT_TRUE(
+        shelf.wait_until([&](const emulator& s) { return line_prompt_shown(s, n + 1); }, patience))
         << "cursor row " << shelf.screen().cursor_row() << ": "
         << shelf.screen().row_text(shelf.screen().cursor_row() - 1);
     const int typed_row = shelf.screen().cursor_row() - 2;
@@ -235,7 +234,8 @@ TEST(librarian_screen, a_missing_tvk_txt_is_reported_and_a_key_ends_with_255) {
   EXPECT_TRUE(end->exited);
   EXPECT_EQ(end->status, 255);
   EXPECT_TRUE(same_modes(session.modes(), session.initial_modes()));
-  EXPECT_EQ(screen.row_text(4), padded("Hit any key to return to system")) << "the key is not shown";
+  EXPECT_EQ(screen.row_text(4), padded("Hit any key to return to system"))
+      << "the key is not shown";
   EXPECT_TRUE(screen.cursor_visible());
   EXPECT_EQ(screen.cursor_row(), 5);
   EXPECT_EQ(screen.cursor_column(), 1);

@@ -33,7 +33,8 @@ struct piped_run {
 // Starts tarvgen with its input on a new terminal (its controlling one) and
 // its output and its standard error on pipes; types `before`, waits, then
 // types `after`. The terminal's side is read and thrown away.
-piped_run run_typed(const std::filesystem::path& folder, std::string_view before, std::string_view after) {
+piped_run run_typed(const std::filesystem::path& folder, std::string_view before,
+                    std::string_view after) {
   int master = -1;
   int slave = -1;
   int output[2];
@@ -148,16 +149,17 @@ TEST(redirected_output, ctrl_c_ends_a_wait_for_a_pipe_nobody_reads) {
   std::string typing = "OUT.BAS\r/-\r";
   for (int i = 0; i < 400; ++i) typing += std::string(200, 'x') + "\r";
   for (std::size_t at = 0; at < typing.size(); at += 512) {
-    [[maybe_unused]] ssize_t sent = ::write(master, typing.data() + at, std::min<std::size_t>(512, typing.size() - at));
+    [[maybe_unused]] ssize_t sent =
+        ::write(master, typing.data() + at, std::min<std::size_t>(512, typing.size() - at));
     drain_terminal(5);
   }
   drain_terminal(500);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the program should wait for its reader";
   [[maybe_unused]] ssize_t sent = ::write(master, "\x03", 1);
-  // Up to ten seconds in all: once the program has let go of the terminal the
-  // drain returns at once (a hang-up), yet a sanitizer build may still take
-  // its while to check for leaks before it exits.
+  // Up to ten seconds in all: once the program has let go of the terminal
+  // each drain returns at once (a hang-up), and its exit may come a little
+  // later (later still in a sanitizer build on a busy machine).
   pid_t ended = 0;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (ended == 0 && std::chrono::steady_clock::now() < give_up) {
@@ -235,7 +237,8 @@ TEST(redirected_input, ctrl_c_at_the_terminal_stops_a_script_that_runs_on) {
   ::fcntl(input[1], F_SETFL, O_NONBLOCK);
   // The script is still fed after the program has gone: that write must fail,
   // not kill the test with SIGPIPE.
-  struct sigaction ignore {}, before_pipe {};
+  struct sigaction ignore {};
+  struct sigaction before_pipe {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &before_pipe);
   std::string commands = "OUT.BAS\n";

@@ -147,7 +147,8 @@ class random_console {
         const auto begin = screen_.cells.begin() + first, end = begin + length;
         if (pick(0, 1) == 0) {
           std::copy_backward(begin, end - count, end);
-          for (int n = 0; n < count; ++n) begin[n] = {static_cast<std::uint8_t>(pick(32, 255)), attribute};
+          for (int n = 0; n < count; ++n)
+            begin[n] = {static_cast<std::uint8_t>(pick(32, 255)), attribute};
         } else {
           std::copy(begin + count, end, begin);
           std::fill(end - count, end, cell{' ', attribute});
@@ -204,7 +205,8 @@ TEST(renderer_in_emulator, another_size_shows_the_program_cells_alone) {
     int columns, rows;
   };
   const size_case sizes[] = {{80, 24}, {100, 30}, {80, 30}, {81, 25}, {100, 24}};
-  const terminal_capabilities sets[] = {{}, {true, false, true, true, false}, {true, true, true, true, true}};
+  const terminal_capabilities sets[] = {
+      {}, {true, false, true, true, false}, {true, true, true, true, true}};
   for (const size_case& size : sizes) {
     for (const terminal_capabilities& capabilities : sets) {
       SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows) + ", " +
@@ -213,7 +215,8 @@ TEST(renderer_in_emulator, another_size_shows_the_program_cells_alone) {
       // The terminal's own cells: every one a '#' in magenta.
       terminal.feed("\x1b[35m");
       for (int row = 1; row <= size.rows; ++row) {
-        terminal.feed("\x1b[" + std::to_string(row) + "H" + std::string(static_cast<std::size_t>(size.columns), '#'));
+        terminal.feed("\x1b[" + std::to_string(row) + "H" +
+                      std::string(static_cast<std::size_t>(size.columns), '#'));
       }
       terminal.feed("\x1b[0m");
       const int shown = std::min(size.rows, screen_rows);
@@ -223,14 +226,16 @@ TEST(renderer_in_emulator, another_size_shows_the_program_cells_alone) {
       random_console console(screen);
       std::mt19937 random(7);
       for (int frame = 0; frame < 150; ++frame) {
-        for (int n = std::uniform_int_distribution(0, 6)(random); n > 0; --n) console.change(random);
+        for (int n = std::uniform_int_distribution(0, 6)(random); n > 0; --n)
+          console.change(random);
         terminal.feed(painter.frame(screen));
         screen.changes.clear();
         SCOPED_TRACE("frame " + std::to_string(frame));
         expect_shown(terminal, screen, capabilities, shown);
         if (::testing::Test::HasFatalFailure()) return;
         for (int row = 1; row <= size.rows; ++row) {
-          for (int column = row > screen_rows ? 1 : screen_columns + 1; column <= size.columns; ++column) {
+          for (int column = row > screen_rows ? 1 : screen_columns + 1; column <= size.columns;
+               ++column) {
             ASSERT_EQ(terminal.text(row, column), "#") << "row " << row << " column " << column;
             ASSERT_EQ(terminal.foreground(row, column), 5) << "row " << row << " column " << column;
           }
@@ -257,8 +262,8 @@ TEST(renderer_in_emulator, a_scroll_is_sent_as_a_scroll) {
   screen.cursor_column = 1;
   terminal.feed(painter.frame(screen));
 
-  std::copy(screen.cells.begin() + screen_columns, screen.cells.begin() + scroll_rows * screen_columns,
-            screen.cells.begin());
+  std::copy(screen.cells.begin() + screen_columns,
+            screen.cells.begin() + scroll_rows * screen_columns, screen.cells.begin());
   const std::string typed = "prnt";
   for (int column = 1; column <= screen_columns; ++column) {
     const std::size_t i = static_cast<std::size_t>(column - 1);

@@ -24,13 +24,6 @@ bool asks_for_the_file_name(const emulator& screen) {
          screen.row_text(4).rfind("File name? ", 0) == 0;
 }
 
-std::string file_tail(const temp_folder& folder, const char* name) {
-  const std::string bytes = folder.read(name);
-  const std::size_t first = bytes.find("\r\n");
-  const std::size_t second = first == std::string::npos ? first : bytes.find("\r\n", first + 2);
-  return second == std::string::npos ? "(no header) " + bytes : bytes.substr(second + 2);
-}
-
 struct answering_case {
   const char* name;
   std::optional<std::chrono::milliseconds> delay;

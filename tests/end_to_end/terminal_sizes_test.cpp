@@ -57,13 +57,6 @@ bool shows_anywhere(const emulator& screen, std::string_view text) {
   return false;
 }
 
-std::string file_tail(const temp_folder& folder) {
-  const std::string bytes = folder.read("OUT.BAS");
-  const std::size_t first = bytes.find("\r\n");
-  const std::size_t second = first == std::string::npos ? first : bytes.find("\r\n", first + 2);
-  return second == std::string::npos ? "(no header) " + bytes : bytes.substr(second + 2);
-}
-
 // The default size of most terminal windows and of a detached GNU screen:
 // the screen shows rows 1 to 24, scrolls within them, and row 25 (the key
 // labels of Ctrl-T here) never pushes them up.

@@ -23,15 +23,9 @@ const std::string kitty_pop = "\x1b[<u";
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
   return count;
-}
-
-std::string file_tail(const temp_folder& folder) {
-  const std::string bytes = folder.read("OUT.BAS");
-  const std::size_t first = bytes.find("\r\n");
-  const std::size_t second = first == std::string::npos ? first : bytes.find("\r\n", first + 2);
-  return second == std::string::npos ? "(no header) " + bytes : bytes.substr(second + 2);
 }
 
 // tarvgen past its file name and "cls": the command prompt waits on row 2.
@@ -65,10 +59,11 @@ struct pieces_case {
   const char* name;
   std::vector<std::string> pieces;  // sent with the pause between them, then Enter
   int pause_milliseconds;
-  std::string line;                 // the line written to the file
+  std::string line;  // the line written to the file
 };
 
 TEST(terminal_wiring, keys_in_pieces_and_pasted_glyphs) {
+  // clang-format off
   const pieces_case cases[] = {
       {"a sequence split after ESC [", {"abc\x1b[", "D", "X"}, 15, "print \"abX\"\r\n"},
       {"a sequence split after ESC", {"abc\x1b", "[D", "X"}, 15, "print \"abX\"\r\n"},
@@ -77,6 +72,7 @@ TEST(terminal_wiring, keys_in_pieces_and_pasted_glyphs) {
       {"pasted glyphs are characters", {"\xE2\x99\xA5\xE2\x99\xAA\xE2\x86\x90\xE2\x97\x98"}, 0,
        "print \"\x03\x0d\x1b\x08\"\r\n"},
   };
+  // clang-format on
   for (const pieces_case& c : cases) {
     SCOPED_TRACE(c.name);
     generator g;
@@ -127,8 +123,8 @@ TEST(terminal_wiring, kitty_forms_after_the_push) {
 
 struct kitty_end_case {
   const char* name;
-  std::string bytes;     // typed at the command prompt; empty: SIGTERM
-  bool key_wait;         // the end waits for a key
+  std::string bytes;  // typed at the command prompt; empty: SIGTERM
+  bool key_wait;      // the end waits for a key
   int status;
 };
 
@@ -180,7 +176,8 @@ TEST(terminal_wiring, the_kitty_protocol_is_popped_at_every_end) {
 TEST(terminal_wiring, a_recorded_session) {
   temp_folder folder;
   const auto script = folder.path() / "record.sh";
-  write_text_file(script, std::string("#!/bin/sh\nexec ") + TARVGEN_PATH + " > session.log\n", true);
+  write_text_file(script, std::string("#!/bin/sh\nexec ") + TARVGEN_PATH + " > session.log\n",
+                  true);
   terminal_session session{script, folder.path()};
   ASSERT_TRUE(session.wait_for_text(4, "File name? ")) << session.output();
   EXPECT_FALSE(session.modes().c_lflag & ICANON) << "raw mode on the keyboard's terminal";
@@ -249,7 +246,8 @@ TEST(terminal_wiring, stop_and_continue) {
   g.session.others_write("\r\n[1]+  Stopped  tarvgen\r\n");
   g.session.send_signal(SIGCONT);
   ASSERT_TRUE(g.session.wait_until([](const emulator& screen) {
-    return screen.row_text(1).rfind("cls", 0) == 0 && screen.row_text(2).find("Stopped") == std::string::npos;
+    return screen.row_text(1).rfind("cls", 0) == 0 &&
+           screen.row_text(2).find("Stopped") == std::string::npos;
   })) << g.session.screen().row_text(2);
   const std::string after = g.session.output().substr(before);
   EXPECT_LT(after.find("\x1b[?25h"), after.find(kitty_pop)) << "the cursor shown before the stop";
@@ -335,8 +333,9 @@ TEST(terminal_wiring, a_hang_up_while_the_terminal_is_too_small_ends_the_input) 
 TEST(terminal_wiring, a_start_on_the_last_row_leaves_row_25_alone) {
   temp_folder folder;
   const auto start = folder.path() / "start.sh";
-  write_text_file(start, std::string("#!/bin/sh\nprintf 'prompt\\033[25;1H$ '\nexec ") + TARVSHELF_PATH + "\n",
-                  true);
+  write_text_file(
+      start, std::string("#!/bin/sh\nprintf 'prompt\\033[25;1H$ '\nexec ") + TARVSHELF_PATH + "\n",
+      true);
   terminal_session session{start, folder.path()};
   ASSERT_TRUE(session.wait_until([](const emulator& screen) {
     for (int row = 1; row <= 25; ++row) {

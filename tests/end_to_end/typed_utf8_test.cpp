@@ -29,7 +29,8 @@ TEST(typed_utf8, a_name_and_a_reply_give_the_bytes_of_the_piped_ones) {
   const std::string file = read_file_bytes(folder.path() / "üBER.BAS").value_or("(none)");
   const std::size_t header = file.find("\r\n", file.find("\r\n") + 2);
   ASSERT_NE(header, std::string::npos) << file;
-  EXPECT_EQ(file.substr(header + 2), "print \"Gr\x81\xE1" "e\"\r\n");
+  EXPECT_EQ(file.substr(header + 2), "print \"Gr\x81\xE1"
+                                     "e\"\r\n");
 }
 
 }  // namespace

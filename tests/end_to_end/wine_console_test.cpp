@@ -24,19 +24,23 @@ TEST(wine_console, the_generator_starts_edits_with_modified_keys_and_writes_its_
   EXPECT_EQ(session.screen().foreground(1, 1), palette::yellow);
   session.type("OUT.BAS");
   session.press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(session.wait_until([](const emulator& s) { return s.cursor_row() == 1 && s.cursor_column() == 1; }))
-      << session.output();
+  ASSERT_TRUE(session.wait_until([](const emulator& s) {
+    return s.cursor_row() == 1 && s.cursor_column() == 1;
+  })) << session.output();
   // "ls" typed, Ctrl-Left back to the word's start, Ins and a character
   // inserted before it: modifiers come through as the PC's keys.
   session.type("ls");
   session.press(VTERM_KEY_LEFT, VTERM_MOD_CTRL);
   session.press(VTERM_KEY_INS);
   session.type("c");
-  ASSERT_TRUE(session.wait_until([](const emulator& s) { return s.row_text(1).rfind("cls", 0) == 0; }))
-      << trimmed(session.screen(), 1);
+  ASSERT_TRUE(session.wait_until([](const emulator& s) {
+    return s.row_text(1).rfind("cls", 0) == 0;
+  })) << trimmed(session.screen(), 1);
   // The cursor after the inserted character, where SetConsoleCursorPosition put it.
-  EXPECT_TRUE(session.wait_until([](const emulator& s) { return s.cursor_row() == 1 && s.cursor_column() == 2; }))
-      << session.screen().cursor_row() << "," << session.screen().cursor_column();
+  EXPECT_TRUE(session.wait_until([](const emulator& s) {
+    return s.cursor_row() == 1 && s.cursor_column() == 2;
+  })) << session.screen().cursor_row()
+      << "," << session.screen().cursor_column();
   session.press(VTERM_KEY_END);
   session.press(VTERM_KEY_ENTER);
   session.type("system");
@@ -50,19 +54,20 @@ TEST(wine_console, the_generator_starts_edits_with_modified_keys_and_writes_its_
 
 TEST(wine_console, the_librarian_records_a_library) {
   temp_folder folder;
-  {
-    std::ofstream(folder.path() / "tvk.txt", std::ios::binary) << "Z:*.TVK\r\n";
-  }
+  { std::ofstream(folder.path() / "tvk.txt", std::ios::binary) << "Z:*.TVK\r\n"; }
   terminal_session session(TARVSHELF_WINE_PATH, folder.path());
   ASSERT_TRUE(session.wait_for_text(11, "2.Quit", 30s)) << session.output();
   session.type("1");
   session.press(VTERM_KEY_ENTER);
-  ASSERT_TRUE(session.wait_until([](const emulator& s) {
-    for (int row = 1; row <= 25; ++row) {
-      if (s.row_text(row).find("File name") != std::string::npos) return true;
-    }
-    return false;
-  }, 20s)) << session.output();
+  ASSERT_TRUE(session.wait_until(
+      [](const emulator& s) {
+        for (int row = 1; row <= 25; ++row) {
+          if (s.row_text(row).find("File name") != std::string::npos) return true;
+        }
+        return false;
+      },
+      20s))
+      << session.output();
   session.type("lib.tvk");
   session.press(VTERM_KEY_ENTER);
   for (int i = 1; i <= 10; ++i) {

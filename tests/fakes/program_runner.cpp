@@ -7,8 +7,8 @@
 
 namespace tarvik::testing {
 
-program_result run_program_in(const temp_folder& folder, scripted_keyboard& keys,
-                              void (*body)(), const char* module_name, run_options options) {
+program_result run_program_in(const temp_folder& folder, scripted_keyboard& keys, void (*body)(),
+                              const char* module_name, run_options options) {
   memory_display screen_out;
   fixed_clock clock(options.time);
   std::unique_ptr<host_files> real_files = host_files_in(folder.path());

@@ -18,7 +18,7 @@ struct program_result {
   text_screen screen;  // the last screen
   int bells = 0;
   int paused_milliseconds = 0;
-  std::size_t handles_left = 0;  // host files still open after the run
+  std::size_t handles_left = 0;          // host files still open after the run
   std::vector<std::string> error_lines;  // written to a standard error of its own
 };
 
@@ -28,8 +28,7 @@ struct run_options {
   std::optional<std::size_t> write_room = std::nullopt;  // bytes the disk takes before it is full
 };
 
-program_result run_program_in(const temp_folder& folder, scripted_keyboard& keys,
-                              void (*body)(), const char* module_name = "tarvgen",
-                              run_options options = {});
+program_result run_program_in(const temp_folder& folder, scripted_keyboard& keys, void (*body)(),
+                              const char* module_name = "tarvgen", run_options options = {});
 
 }  // namespace tarvik::testing

@@ -5,7 +5,8 @@ namespace tarvik::testing {
 key scripted_keyboard::read_key() {
   while (!script_.empty() && script_.front() == mark) script_.pop_front();
   if (script_.empty()) {
-    if (signal_after_lines_) return {key_kind::signal, static_cast<std::uint8_t>(signal_after_lines_)};
+    if (signal_after_lines_)
+      return {key_kind::signal, static_cast<std::uint8_t>(signal_after_lines_)};
     return {key_kind::end_of_input};
   }
   key k = script_.front();

@@ -16,8 +16,8 @@
 namespace {
 
 using scripted::after_header;
-using scripted::others_can_run;
 using scripted::folder;
+using scripted::others_can_run;
 using scripted::run_binary;
 
 const std::string header_start = "'Tarvik_1 compiler version 0.72\r\n'I.D.# ";
@@ -40,6 +40,7 @@ TEST(backups, a_file_with_work_in_it_is_kept_as_bak) {
     std::set<std::string> files_after;
   };
   const std::string work = "'old header\r\ncls\r\n";
+  // clang-format off
   const backup_case cases[] = {
       {"a name with extension", "HELLO.BAS", work, "hello.bas", "HELLO.BAS", {"HELLO.BAS", "HELLO.BAK"}},
       {"a name without extension", "NOTES", work, "notes", "NOTES", {"NOTES", "NOTES.BAK"}},
@@ -50,6 +51,7 @@ TEST(backups, a_file_with_work_in_it_is_kept_as_bak) {
       {"a new file", "", "", "out.bas", "OUT.BAS", {"OUT.BAS"}},
       {"an output that is a BAK itself", "OLD.BAK", work, "old.bak", "OLD.BAK", {"OLD.BAK"}},
   };
+  // clang-format on
   for (const backup_case& c : cases) {
     SCOPED_TRACE(c.what);
     folder here;
@@ -147,7 +149,8 @@ TEST(backups, a_read_only_output_leaves_an_older_bak_as_it_was) {
   ASSERT_EQ(::chmod((here.path() / "OUT.BAS").c_str(), 0444), 0);
   auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\nsystem\n", {.as_nobody = true});
   EXPECT_EQ(result.status, 255);
-  EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"), std::string::npos)
+  EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"),
+            std::string::npos)
       << result.output;
   EXPECT_EQ(here.read("OUT.BAS"), "keep me\r\n");
   EXPECT_EQ(here.read("OUT.BAK"), "older\r\n");
@@ -182,7 +185,8 @@ TEST(backups, links_are_written_through_and_never_lose_the_bak) {
       EXPECT_EQ(after_header(here.read(c.target)), "cls\r\n");
     } else {
       EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"),
-                std::string::npos) << result.output;
+                std::string::npos)
+          << result.output;
     }
     if (c.bak_after) {
       EXPECT_EQ(here.read("OUT.BAK"), c.bak_after);

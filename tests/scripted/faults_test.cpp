@@ -20,9 +20,9 @@
 namespace {
 
 using scripted::after_header;
-using scripted::others_can_run;
 using scripted::child_process;
 using scripted::folder;
+using scripted::others_can_run;
 using scripted::run_binary;
 using scripted::wait_for_output;
 using namespace std::chrono_literals;
@@ -65,12 +65,14 @@ TEST(faults, a_full_disk_during_an_include_leaves_none_of_its_lines) {
 #endif
   folder here;
   std::string library;
-  for (int item = 0; item < 10; ++item) library += "item" + std::string(100, char('a' + item)) + "\r\n";
+  for (int item = 0; item < 10; ++item)
+    library += "item" + std::string(100, char('a' + item)) + "\r\n";
   here.write("LIB.TVK", library);
   auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\ninclude\nLIB.TVK\nsystem\n",
                            {.file_size_limit = 600});
   EXPECT_EQ(result.status, 255);
-  EXPECT_NE(result.output.find("\nDisk full in module tarvgen at address "), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\nDisk full in module tarvgen at address "), std::string::npos)
+      << result.output;
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
 }
 
@@ -99,7 +101,8 @@ TEST(faults, an_output_file_made_read_only_gives_path_file_access_error) {
   child.send("do\nsystem\n");
   child.close_input();
   EXPECT_EQ(child.wait(), 255);
-  EXPECT_NE(child.output().find("do\n\nPath/File access error in module tarvgen"), std::string::npos)
+  EXPECT_NE(child.output().find("do\n\nPath/File access error in module tarvgen"),
+            std::string::npos)
       << child.output();
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
 }
@@ -116,7 +119,8 @@ TEST(faults, the_folder_removed_while_running_ends_with_a_report) {
   child.send("do\nsystem\n");
   child.close_input();
   EXPECT_EQ(child.wait(), 255);
-  EXPECT_NE(child.output().find("do\n\nPath not found in module tarvgen at address "), std::string::npos)
+  EXPECT_NE(child.output().find("do\n\nPath not found in module tarvgen at address "),
+            std::string::npos)
       << child.output();
   EXPECT_EQ(after_header(kept), "cls\r\n");
 }
@@ -145,7 +149,8 @@ TEST(faults, a_kill_at_any_moment_leaves_only_whole_lines) {
 TEST(faults, a_kill_during_includes_leaves_only_whole_blocks) {
   std::mt19937 random(20261225);
   std::string block;
-  for (int item = 0; item < 10; ++item) block += "item" + std::to_string(item) + std::string(300, char('a' + item)) + "\r\n";
+  for (int item = 0; item < 10; ++item)
+    block += "item" + std::to_string(item) + std::string(300, char('a' + item)) + "\r\n";
   std::string script = "OUT.BAS\n";
   for (int i = 0; i < 5000; ++i) script += "include\nLIB.TVK\n";
   for (int round = 0; round < 6; ++round) {
@@ -250,7 +255,9 @@ bool is_stopped(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t after_name = text.rfind(')');
-    if (after_name != std::string::npos && after_name + 2 < text.size() && text[after_name + 2] == 'T') return true;
+    if (after_name != std::string::npos && after_name + 2 < text.size() &&
+        text[after_name + 2] == 'T')
+      return true;
     std::this_thread::sleep_for(10ms);
   }
   return false;
@@ -304,7 +311,8 @@ TEST(faults, a_pipe_without_a_writer_named_as_a_library_reads_as_empty) {
   ASSERT_EQ(::mkfifo((here.path() / "LIB.TVK").c_str(), 0666), 0);
   auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\ninclude\nLIB.TVK\nsystem\n");
   EXPECT_EQ(result.status, 255);
-  EXPECT_NE(result.output.find("\nInput past end of file in module tarvgen"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\nInput past end of file in module tarvgen"), std::string::npos)
+      << result.output;
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
 }
 
@@ -312,7 +320,8 @@ TEST(faults, a_pipe_without_a_writer_named_as_a_library_reads_as_empty) {
 // a signal, not the break end.
 TEST(faults, a_pipe_that_keeps_the_include_waiting_ends_on_a_signal) {
 #ifdef TARVIK_PROGRAMS_ON_WINDOWS
-  GTEST_SKIP() << "a FIFO and signals are POSIX only: under Wine the signal kills the process before it acts";
+  GTEST_SKIP()
+      << "a FIFO and signals are POSIX only: under Wine the signal kills the process before it acts";
 #endif
   for (int number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(number);
@@ -328,7 +337,8 @@ TEST(faults, a_pipe_that_keeps_the_include_waiting_ends_on_a_signal) {
     ASSERT_EQ(child.wait(300), -1) << "the include should still wait for the pipe";
     child.signal(number);
     EXPECT_EQ(child.wait(5000), 128 + number);
-    EXPECT_NE(child.output().find("Include which file? ? LIB.TVK\n"), std::string::npos) << child.output();
+    EXPECT_NE(child.output().find("Include which file? ? LIB.TVK\n"), std::string::npos)
+        << child.output();
     EXPECT_EQ(child.output().find("*Break*"), std::string::npos) << child.output();
     ::close(writer);
     EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
@@ -385,7 +395,8 @@ TEST(faults, a_device_that_never_ends_its_data_is_refused_as_a_too_long_line) {
     child.send(c.input);
     child.close_input();
     EXPECT_EQ(child.wait(5000), 255) << "the read should end by itself";
-    EXPECT_NE(child.output().find("Illegal function call in module "), std::string::npos) << child.output();
+    EXPECT_NE(child.output().find("Illegal function call in module "), std::string::npos)
+        << child.output();
     if (c.program == std::string(TARVGEN_PATH)) {
       EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
     }
@@ -396,7 +407,8 @@ TEST(faults, a_closed_standard_input_reads_as_ended_input) {
   folder here;
   auto result = run_binary(TARVGEN_PATH, here, "", {.input_closed = true});
   EXPECT_EQ(result.status, 255);
-  EXPECT_NE(result.output.find("File name?\nInput past end of file in module tarvgen"), std::string::npos)
+  EXPECT_NE(result.output.find("File name?\nInput past end of file in module tarvgen"),
+            std::string::npos)
       << result.output;
 }
 
@@ -421,15 +433,17 @@ TEST(faults, sigterm_and_sighup_at_a_prompt_end_with_128_plus_the_signal) {
 // signal ends it with 128 + the signal.
 TEST(faults, a_signal_ignored_at_start_stays_ignored) {
 #ifdef TARVIK_PROGRAMS_ON_WINDOWS
-  GTEST_SKIP() << "nohup and trap '' are POSIX only: under Wine they act on Wine's own process and its "
-                  "signal handlers, not on the program; the Windows counterpart, Ctrl-C ignored from "
-                  "start (inherited), is kept by the system, which then calls no control handler";
+  GTEST_SKIP()
+      << "nohup and trap '' are POSIX only: under Wine they act on Wine's own process and its "
+         "signal handlers, not on the program; the Windows counterpart, Ctrl-C ignored from "
+         "start (inherited), is kept by the system, which then calls no control handler";
 #endif
   struct signal_case {
     const char* shell_prefix;
     int number;
     int status;
   };
+  // clang-format off
   const signal_case cases[] = {
       {"exec nohup", SIGHUP, 0},
       {"trap '' HUP; exec", SIGHUP, 0},
@@ -437,6 +451,7 @@ TEST(faults, a_signal_ignored_at_start_stays_ignored) {
       {"exec", SIGHUP, 128 + SIGHUP},
       {"exec", SIGINT, 128 + SIGINT},
   };
+  // clang-format on
   for (const signal_case& run : cases) {
     SCOPED_TRACE(std::string(run.shell_prefix) + ", signal " + std::to_string(run.number));
     folder here;

@@ -34,8 +34,10 @@ TEST(generator, every_command_word_appends_its_line) {
       {"prnt\nHello\n", "print \"Hello\"\r\n", "prnt\n? Hello\n"},
       {"input\nname$\n", "input name$\r\n", "input\n? name$\n"},
       {"var\nx = 5\n", "x = 5\r\n", "var\n? x = 5\n"},
-      {"colour\n14\n1\n", "Color  14 , 1 \r\n", "colour\n? 14\nBack ground colour (enter for none)?1\n"},
-      {"color\n14\n1\n", "Color  14 , 1 \r\n", "color\n? 14\nBack ground colour (enter for none)?1\n"},
+      {"colour\n14\n1\n", "Color  14 , 1 \r\n",
+       "colour\n? 14\nBack ground colour (enter for none)?1\n"},
+      {"color\n14\n1\n", "Color  14 , 1 \r\n",
+       "color\n? 14\nBack ground colour (enter for none)?1\n"},
       {"prntvar\nx\n", "Print x\r\n", "prntvar\n? x\n"},
       {"music\ncde\n", "Play \"cde\"\r\n", "music\n? cde\n"},
       {"sub\nMain\n", "Sub Main\r\n", "sub\n? Main\n"},
@@ -102,7 +104,8 @@ TEST(generator, replies_are_taken_by_the_input_item_rules) {
 }
 
 TEST(generator, unlisted_words_answer_syntax_error_and_write_nothing) {
-  for (const char* word : {"CLS", "End sub", "end function", "End type", "Next", "end  sub", "", "sys tem"}) {
+  for (const char* word :
+       {"CLS", "End sub", "end function", "End type", "Next", "end  sub", "", "sys tem"}) {
     SCOPED_TRACE(word);
     folder here;
     auto result = run_binary(TARVGEN_PATH, here, std::string("OUT.BAS\n") + word + "\nsystem\n");
@@ -118,7 +121,8 @@ TEST(generator, number_out_of_range_says_overflow_and_asks_again) {
   folder here;
   auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ngoto\n1E39\n7\nsystem\n");
   EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.output.find("goto\n? 1E39\n\nOverflow\nRedo from start\n? 7\n"), std::string::npos)
+  EXPECT_NE(result.output.find("goto\n? 1E39\n\nOverflow\nRedo from start\n? 7\n"),
+            std::string::npos)
       << result.output;
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "Goto  7 \r\n");
 }
@@ -138,15 +142,19 @@ TEST(generator, input_that_ends_early_keeps_every_line) {
   auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\ngoto\n");
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
-  EXPECT_NE(result.output.find("\nInput past end of file in module tarvgen at address "), std::string::npos);
+  EXPECT_NE(result.output.find("\nInput past end of file in module tarvgen at address "),
+            std::string::npos);
 }
 
 TEST(generator, an_input_line_longer_than_255_keeps_its_first_255) {
   folder here;
   const std::string reply(1000000, 'a');
-  auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\nvar\n" + reply + "\r\nvar\n" + std::string(255, 'b') + "\r\nsystem\n");
+  auto result =
+      run_binary(TARVGEN_PATH, here,
+                 "OUT.BAS\nvar\n" + reply + "\r\nvar\n" + std::string(255, 'b') + "\r\nsystem\n");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(after_header(here.read("OUT.BAS")), std::string(255, 'a') + "\r\n" + std::string(255, 'b') + "\r\n");
+  EXPECT_EQ(after_header(here.read("OUT.BAS")),
+            std::string(255, 'a') + "\r\n" + std::string(255, 'b') + "\r\n");
 }
 
 TEST(generator, a_line_without_its_final_line_feed_still_counts) {

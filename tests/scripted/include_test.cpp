@@ -32,7 +32,8 @@ TEST(include, copies_the_first_ten_items_of_a_library) {
       {"a comma makes two items and pushes out the last line",
        "color 14, 1\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n",
        "color 14\r\n1\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\n"},
-      {"quotes are taken off", "print \"hi\"\r\n\"a, b\"\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n",
+      {"quotes are taken off",
+       "print \"hi\"\r\n\"a, b\"\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n",
        "print \"hi\"\r\na, b\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n"},
       {"lines after the tenth are left", ten_lines() + "eleven\r\n", ten_lines()},
   };
@@ -43,7 +44,8 @@ TEST(include, copies_the_first_ten_items_of_a_library) {
     auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\ninclude\nlib.tvk\nsystem\n");
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n" + c.appended);
-    EXPECT_NE(result.output.find("include\nInclude which file? ? lib.tvk\nsystem\n"), std::string::npos)
+    EXPECT_NE(result.output.find("include\nInclude which file? ? lib.tvk\nsystem\n"),
+              std::string::npos)
         << result.output;
   }
 }
@@ -60,7 +62,8 @@ TEST(include, a_library_that_cannot_give_ten_items_writes_nothing_of_it) {
       {"nine lines", nine, "Input past end of file"},
       {"empty file", "", "Input past end of file"},
       {"Ctrl-Z first", std::string("\x1a") + ten_lines(), "Input past end of file"},
-      {"a line of 40,000 characters", std::string(40000, 'a') + "\r\n" + ten_lines(), "Illegal function call"},
+      {"a line of 40,000 characters", std::string(40000, 'a') + "\r\n" + ten_lines(),
+       "Illegal function call"},
       {"missing", "-", "File not found"},
   };
   for (const failing_case& c : cases) {
@@ -79,7 +82,8 @@ TEST(include, a_library_that_cannot_give_ten_items_writes_nothing_of_it) {
 TEST(include, binary_bytes_pass_through_as_items) {
   folder here;
   std::string library;
-  for (int i = 0; i < 10; ++i) library += std::string("\x01\xff\x7f", 3) + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 10; ++i)
+    library += std::string("\x01\xff\x7f", 3) + std::to_string(i) + "\r\n";
   here.write("LIB.TVK", library);
   auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ninclude\nLIB.TVK\nsystem\n");
   EXPECT_EQ(result.status, 0);
@@ -88,8 +92,9 @@ TEST(include, binary_bytes_pass_through_as_items) {
 
 TEST(include, the_output_file_itself_can_be_included) {
   folder here;
-  auto result = run_binary(TARVGEN_PATH, here,
-                           "OUT.BAS\ncls\ndo\nloop\nnext\nend type\ncls\ndo\nloop\ninclude\nOUT.BAS\nsystem\n");
+  auto result = run_binary(
+      TARVGEN_PATH, here,
+      "OUT.BAS\ncls\ndo\nloop\nnext\nend type\ncls\ndo\nloop\ninclude\nOUT.BAS\nsystem\n");
   EXPECT_EQ(result.status, 0) << result.output;
   const std::string file = here.read("OUT.BAS");
   const std::string header = file.substr(0, file.size() - after_header(file).size());

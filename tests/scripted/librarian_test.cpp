@@ -19,7 +19,8 @@ const std::string title =
     "Tarvik 1 Librarian\n\nTarvik 1 libraries (note: to change the directory open 'tvk.txt')\n\n";
 
 std::string start_screen(const std::string& directory, const std::string& first_file) {
-  return title + "Directory:\n" + directory + "\nFiles:\n" + first_file + "\n\n1.New library\n2.Quit\n";
+  return title + "Directory:\n" + directory + "\nFiles:\n" + first_file +
+         "\n\n1.New library\n2.Quit\n";
 }
 
 // Where the test folder is, as the programs name it. On Linux drive C:'s
@@ -44,8 +45,10 @@ std::string absent_drive() {
   const std::filesystem::path drives = std::filesystem::path(TARVIK_WINE_PREFIX) / "dosdevices";
   for (char letter = 'y'; letter > 'c'; --letter) {
     std::error_code missing;
-    const auto found = std::filesystem::symlink_status(drives / (std::string(1, letter) + ":"), missing);
-    if (!std::filesystem::exists(found)) return std::string(1, static_cast<char>(letter - 'a' + 'A')) + ":";
+    const auto found =
+        std::filesystem::symlink_status(drives / (std::string(1, letter) + ":"), missing);
+    if (!std::filesystem::exists(found))
+      return std::string(1, static_cast<char>(letter - 'a' + 'A')) + ":";
   }
   ADD_FAILURE() << "every drive letter is mapped in " << drives;
 #endif
@@ -104,6 +107,7 @@ TEST(librarian, a_configuration_line_that_names_no_drive_stops_with_its_error) {
     const char* report;
     bool after_note;  // the note line is shown before the error
   };
+  // clang-format off
   const bad_case cases[] = {
       {"1abc\r\n", "Illegal function call", true},
       {" C:\r\n", "Illegal function call", true},
@@ -114,6 +118,7 @@ TEST(librarian, a_configuration_line_that_names_no_drive_stops_with_its_error) {
       {"", "Input past end of file", false},
       {"\x1a" "C:\r\n", "Input past end of file", false},
   };
+  // clang-format on
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.config);
     folder here;
@@ -131,7 +136,8 @@ TEST(librarian, missing_configuration_file_is_file_not_found_before_anything) {
   folder here;
   auto result = run_binary(TARVSHELF_PATH, here, "2\n");
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(result.output.rfind("\nFile not found in module tarvshelf at address ", 0), 0u) << result.output;
+  EXPECT_EQ(result.output.rfind("\nFile not found in module tarvshelf at address ", 0), 0u)
+      << result.output;
 }
 
 TEST(librarian, a_huge_or_binary_configuration_line_is_handled) {
@@ -144,7 +150,8 @@ TEST(librarian, a_huge_or_binary_configuration_line_is_handled) {
   here.write("tvk.txt", std::string("C:\\\x01\xfe\x00zz\r\n", 10));
   result = run_binary(TARVSHELF_PATH, here, "2\n");
   EXPECT_EQ(result.status, 255);
-  EXPECT_NE(result.output.find("\nBad file name in module tarvshelf"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\nBad file name in module tarvshelf"), std::string::npos)
+      << result.output;
 }
 
 TEST(librarian, menu_choice_two_ends_and_everything_else_records) {
@@ -171,8 +178,9 @@ TEST(librarian, a_recording_of_ten_lines_then_the_start_screen_again) {
   auto result = run_binary(TARVSHELF_PATH, here, "1\nmylib.tvk\n" + ten_entries() + "2\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(here.read("MYLIB.TVK"), ten_recorded());
-  std::string expected = start_screen(shown_folder(here), "") + "? 1\nFile name (ex. filname.tvk)? mylib.tvk\n" +
-                         "NOTE: The library must be 10 lines or it will cause errors in the program\n";
+  std::string expected =
+      start_screen(shown_folder(here), "") + "? 1\nFile name (ex. filname.tvk)? mylib.tvk\n" +
+      "NOTE: The library must be 10 lines or it will cause errors in the program\n";
   for (int i = 1; i <= 10; ++i) expected += line_row(i) + "? entry " + std::to_string(i) + "\n";
   expected += "Exit code 244: 10 lines\n" + start_screen(shown_folder(here), "MYLIB.TVK") + "? 2\n";
   EXPECT_EQ(result.output, expected);
@@ -208,7 +216,8 @@ TEST(librarian, quit_ends_the_recording_and_keeps_the_lines_before_it) {
 TEST(librarian, two_recordings_into_one_file_give_twenty_lines) {
   folder here;
   here.write("tvk.txt", "C:\r\n");
-  auto result = run_binary(TARVSHELF_PATH, here, "1\nlib.tvk\n" + ten_entries() + "1\nLIB.TVK\n" + ten_entries() + "2\n");
+  auto result = run_binary(TARVSHELF_PATH, here,
+                           "1\nlib.tvk\n" + ten_entries() + "1\nLIB.TVK\n" + ten_entries() + "2\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(here.read("LIB.TVK"), ten_recorded() + ten_recorded());
 }
@@ -228,6 +237,7 @@ TEST(librarian, library_names_are_shaped_and_bad_ones_fail_at_the_first_write) {
     std::string file;    // the file created, or "" for none
     const char* report;  // nullptr: no error
   };
+  // clang-format off
   const name_case cases[] = {
       {"longlibrary", "LONGLIBR.ARY", nullptr},
       {"longlibrary.tvk", "", "Bad file name"},
@@ -237,6 +247,7 @@ TEST(librarian, library_names_are_shaped_and_bad_ones_fail_at_the_first_write) {
       {"D:lib.tvk", "", "Device unavailable"},
       {"C:\\NONE\\lib.tvk", "", "Path not found"},
   };
+  // clang-format on
   for (const name_case& c : cases) {
     SCOPED_TRACE(c.name);
     folder here;
@@ -245,8 +256,9 @@ TEST(librarian, library_names_are_shaped_and_bad_ones_fail_at_the_first_write) {
     if (c.report) {
       EXPECT_EQ(result.status, 255);
       // The note and the first line-number row come before the error.
-      const std::string expected = "NOTE: The library must be 10 lines or it will cause errors in the program\n" +
-                                   line_row(1) + "? first\n\n" + c.report + " in module tarvshelf at address ";
+      const std::string expected =
+          "NOTE: The library must be 10 lines or it will cause errors in the program\n" +
+          line_row(1) + "? first\n\n" + c.report + " in module tarvshelf at address ";
       EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
     } else {
       EXPECT_EQ(result.status, 0);

@@ -18,14 +18,16 @@ namespace scripted {
 namespace {
 
 // In the child: the limits, then the program.
-[[noreturn]] void start_child(const char* program, const folder& where, const std::string& start_folder,
-                              const run_limits& limits) {
+[[noreturn]] void start_child(const char* program, const folder& where,
+                              const std::string& start_folder, const run_limits& limits) {
   if (limits.file_size_limit >= 0) {
-    rlimit size{static_cast<rlim_t>(limits.file_size_limit), static_cast<rlim_t>(limits.file_size_limit)};
+    rlimit size{static_cast<rlim_t>(limits.file_size_limit),
+                static_cast<rlim_t>(limits.file_size_limit)};
     ::setrlimit(RLIMIT_FSIZE, &size);
   }
   if (limits.as_nobody && ::geteuid() == 0) {
-    if (::chown(where.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+    if (::chown(where.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 ||
+        ::setuid(65534) != 0) {
       ::_exit(125);
     }
   }
@@ -37,7 +39,8 @@ namespace {
     // A sanitized program wants its own run-time first; the shim only
     // replaces calls, so the order does not matter here.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
+    const std::string options =
+        std::string(sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
   }
   if (limits.preload_setting) ::putenv(const_cast<char*>(limits.preload_setting));
@@ -50,7 +53,9 @@ namespace {
   ::_exit(127);
 }
 
-int status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int status_of(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 }  // namespace
 
@@ -166,7 +171,8 @@ bool wait_for_output(child_process& child, const std::string& text) {
 bool others_can_run(const std::filesystem::path& program) {
   namespace fs = std::filesystem;
   if ((fs::status(program).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
-  for (fs::path dir = program.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+  for (fs::path dir = program.parent_path(); !dir.empty() && dir != dir.root_path();
+       dir = dir.parent_path()) {
     if ((fs::status(dir).permissions() & fs::perms::others_exec) == fs::perms::none) return false;
   }
   return true;

@@ -28,7 +28,8 @@ std::string read_all(int fd) {
   std::string bytes;
   char chunk[4096];
   ssize_t n;
-  while ((n = ::read(fd, chunk, sizeof chunk)) > 0) bytes.append(chunk, static_cast<std::size_t>(n));
+  while ((n = ::read(fd, chunk, sizeof chunk)) > 0)
+    bytes.append(chunk, static_cast<std::size_t>(n));
   return bytes;
 }
 
@@ -46,9 +47,15 @@ redirected_run run_redirected(const char* program, const folder& here, const std
     int out = -1;
     switch (output) {
       case output_to::file:
-      case output_to::errors_file: out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); break;
-      case output_to::dev_null: out = ::open("/dev/null", O_WRONLY); break;
-      case output_to::errors_pipe: out = errors[1]; break;
+      case output_to::errors_file:
+        out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        break;
+      case output_to::dev_null:
+        out = ::open("/dev/null", O_WRONLY);
+        break;
+      case output_to::errors_pipe:
+        out = errors[1];
+        break;
     }
     if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0) ::_exit(126);
     ::dup2(output == output_to::errors_file ? out : errors[1], STDERR_FILENO);
@@ -73,7 +80,8 @@ redirected_run run_redirected(const char* program, const folder& here, const std
 
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t found = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++found;
   return found;
 }
 
@@ -96,11 +104,12 @@ TEST(standard_error, an_error_end_tells_it_once_unless_it_is_the_output) {
       {"the librarian, no tvk.txt", TARVSHELF_PATH, "", output_to::file, 255,
        "tarvshelf: File not found (error 53)\n", "File not found in module tarvshelf"},
       {"input past its end", TARVGEN_PATH, "OUT.BAS\n", output_to::file, 255,
-       "tarvgen: Input past end of file (error 62)\n", "\nInput past end of file in module tarvgen"},
-      {"output and errors in one file", TARVGEN_PATH, missing_include, output_to::errors_file, 255, "",
-       "\nFile not found in module tarvgen at address "},
-      {"output and errors on one pipe", TARVGEN_PATH, missing_include, output_to::errors_pipe, 255, "",
-       "\nFile not found in module tarvgen at address "},
+       "tarvgen: Input past end of file (error 62)\n",
+       "\nInput past end of file in module tarvgen"},
+      {"output and errors in one file", TARVGEN_PATH, missing_include, output_to::errors_file, 255,
+       "", "\nFile not found in module tarvgen at address "},
+      {"output and errors on one pipe", TARVGEN_PATH, missing_include, output_to::errors_pipe, 255,
+       "", "\nFile not found in module tarvgen at address "},
       {"a normal end", TARVGEN_PATH, "OUT.BAS\ncls\nsystem\n", output_to::file, 0, "", ""},
   };
   for (const error_case& row : cases) {

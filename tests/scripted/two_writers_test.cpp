@@ -43,7 +43,9 @@ std::vector<lock_case> lock_cases() {
 #ifndef TARVIK_PROGRAMS_ON_WINDOWS
   cases.push_back({"flock refused", {.preload = TARVIK_REFUSED_LOCKS}, 4});
   cases.push_back(
-      {"no locks at all", {.preload = TARVIK_REFUSED_LOCKS, .preload_setting = "TARVIK_SHIM_NO_RECORD_LOCKS=1"}, 4});
+      {"no locks at all",
+       {.preload = TARVIK_REFUSED_LOCKS, .preload_setting = "TARVIK_SHIM_NO_RECORD_LOCKS=1"},
+       4});
 #endif
   return cases;
 }
@@ -80,8 +82,10 @@ void run_together(child_process& first, const std::string& first_input, child_pr
 
 // Each writer's lines, taken out of the file in the order they stand: they
 // must be exactly what it wrote, and nothing else may be there.
-void expect_both_whole_and_in_order(const std::vector<std::string>& lines, const std::string& first_mark,
-                                    const std::vector<std::string>& first, const std::string& second_mark,
+void expect_both_whole_and_in_order(const std::vector<std::string>& lines,
+                                    const std::string& first_mark,
+                                    const std::vector<std::string>& first,
+                                    const std::string& second_mark,
                                     const std::vector<std::string>& second) {
   std::vector<std::string> of_first;
   std::vector<std::string> of_second;
@@ -102,58 +106,60 @@ void expect_both_whole_and_in_order(const std::vector<std::string>& lines, const
 
 TEST(two_writers, two_librarians_record_into_one_library_file) {
   for (const lock_case& locks : lock_cases()) {
-  SCOPED_TRACE(locks.what);
-  const int libraries = 10000 / fewer_under_wine / locks.fewer;
-  folder here;
-  here.write("tvk.txt", on_host("C:\\*.TVK\r\n"));
-  std::string scripts[2];
-  std::vector<std::string> expected[2];
-  for (int writer = 0; writer < 2; ++writer) {
-    for (int library = 0; library < libraries; ++library) {
-      scripts[writer] += "1\nSHELF.TVK\n";
-      for (int line = 0; line < 10; ++line) {
-        std::string text = numbered(writer == 0 ? "first %05d-" : "second %05d-", library) + char('0' + line);
-        scripts[writer] += text + "\n";
-        expected[writer].push_back(text);
+    SCOPED_TRACE(locks.what);
+    const int libraries = 10000 / fewer_under_wine / locks.fewer;
+    folder here;
+    here.write("tvk.txt", on_host("C:\\*.TVK\r\n"));
+    std::string scripts[2];
+    std::vector<std::string> expected[2];
+    for (int writer = 0; writer < 2; ++writer) {
+      for (int library = 0; library < libraries; ++library) {
+        scripts[writer] += "1\nSHELF.TVK\n";
+        for (int line = 0; line < 10; ++line) {
+          std::string text =
+              numbered(writer == 0 ? "first %05d-" : "second %05d-", library) + char('0' + line);
+          scripts[writer] += text + "\n";
+          expected[writer].push_back(text);
+        }
       }
+      scripts[writer] += "2\n";
     }
-    scripts[writer] += "2\n";
-  }
-  child_process first(TARVSHELF_PATH, here, locks.limits);
-  child_process second(TARVSHELF_PATH, here, locks.limits);
-  run_together(first, scripts[0], second, scripts[1]);
-  const std::vector<std::string> lines = lines_of(here.read("SHELF.TVK"));
-  EXPECT_EQ(lines.size(), 20u * static_cast<std::size_t>(libraries));
-  expect_both_whole_and_in_order(lines, "first ", expected[0], "second ", expected[1]);
+    child_process first(TARVSHELF_PATH, here, locks.limits);
+    child_process second(TARVSHELF_PATH, here, locks.limits);
+    run_together(first, scripts[0], second, scripts[1]);
+    const std::vector<std::string> lines = lines_of(here.read("SHELF.TVK"));
+    EXPECT_EQ(lines.size(), 20u * static_cast<std::size_t>(libraries));
+    expect_both_whole_and_in_order(lines, "first ", expected[0], "second ", expected[1]);
   }
 }
 
 TEST(two_writers, two_generators_append_to_one_file_after_both_have_started) {
   for (const lock_case& locks : lock_cases()) {
-  SCOPED_TRACE(locks.what);
-  const int commands = 50000 / fewer_under_wine / locks.fewer;
-  folder here;
-  child_process first(TARVGEN_PATH, here, locks.limits);
-  child_process second(TARVGEN_PATH, here, locks.limits);
-  first.send("OUT.BAS\n");
-  ASSERT_TRUE(wait_for_output(first, "Done\n"));
-  // The second start empties the file again: what counts is written after it.
-  second.send("OUT.BAS\n");
-  ASSERT_TRUE(wait_for_output(second, "Done\n"));
-  std::string scripts[2];
-  std::vector<std::string> expected[2];
-  for (int writer = 0; writer < 2; ++writer) {
-    for (int i = 0; i < commands; ++i) {
-      const std::string reply = numbered(writer == 0 ? "first %05d" : "second %05d", i);
-      scripts[writer] += "prnt\n" + reply + "\n";
-      expected[writer].push_back("print \"" + reply + "\"");
+    SCOPED_TRACE(locks.what);
+    const int commands = 50000 / fewer_under_wine / locks.fewer;
+    folder here;
+    child_process first(TARVGEN_PATH, here, locks.limits);
+    child_process second(TARVGEN_PATH, here, locks.limits);
+    first.send("OUT.BAS\n");
+    ASSERT_TRUE(wait_for_output(first, "Done\n"));
+    // The second start empties the file again: what counts is written after it.
+    second.send("OUT.BAS\n");
+    ASSERT_TRUE(wait_for_output(second, "Done\n"));
+    std::string scripts[2];
+    std::vector<std::string> expected[2];
+    for (int writer = 0; writer < 2; ++writer) {
+      for (int i = 0; i < commands; ++i) {
+        const std::string reply = numbered(writer == 0 ? "first %05d" : "second %05d", i);
+        scripts[writer] += "prnt\n" + reply + "\n";
+        expected[writer].push_back("print \"" + reply + "\"");
+      }
+      scripts[writer] += "system\n";
     }
-    scripts[writer] += "system\n";
-  }
-  run_together(first, scripts[0], second, scripts[1]);
-  const std::vector<std::string> lines = lines_of(after_header(here.read("OUT.BAS")));
-  EXPECT_EQ(lines.size(), 2u * static_cast<std::size_t>(commands));
-  expect_both_whole_and_in_order(lines, "print \"first ", expected[0], "print \"second ", expected[1]);
+    run_together(first, scripts[0], second, scripts[1]);
+    const std::vector<std::string> lines = lines_of(after_header(here.read("OUT.BAS")));
+    EXPECT_EQ(lines.size(), 2u * static_cast<std::size_t>(commands));
+    expect_both_whole_and_in_order(lines, "print \"first ", expected[0], "print \"second ",
+                                   expected[1]);
   }
 }
 
@@ -161,51 +167,51 @@ TEST(two_writers, two_generators_append_to_one_file_after_both_have_started) {
 // program's lines must not land between them.
 TEST(two_writers, the_lines_of_an_include_stay_together_beside_another_writer) {
   for (const lock_case& locks : lock_cases()) {
-  SCOPED_TRACE(locks.what);
-  const int includes = 1000 / fewer_under_wine;
-  const int short_lines = 20000 / fewer_under_wine / locks.fewer;
-  folder here;
-  std::string library;
-  std::vector<std::string> block;
-  for (int item = 0; item < 10; ++item) {
-    block.push_back("item" + std::to_string(item) + std::string(300, char('a' + item)));
-    library += block.back() + "\r\n";
-  }
-  here.write("LONG.TVK", library);
-  child_process first(TARVGEN_PATH, here, locks.limits);
-  child_process second(TARVGEN_PATH, here, locks.limits);
-  first.send("OUT.BAS\n");
-  ASSERT_TRUE(wait_for_output(first, "Done\n"));
-  // The second start empties the file again: both have started before any
-  // include, else a slow start (Wine on a busy machine) may come after them
-  // all and leave no block to look at.
-  second.send("OUT.BAS\n");
-  ASSERT_TRUE(wait_for_output(second, "Done\n"));
-  std::string including = "";
-  for (int i = 0; i < includes; ++i) including += "include\nlong.tvk\n";
-  std::string plain = "";
-  for (int i = 0; i < short_lines; ++i) plain += "cls\n";
-  run_together(first, including + "system\n", second, plain + "system\n");
-  // Only whole blocks and whole "cls" lines follow the second's header.
-  const std::vector<std::string> lines = lines_of(after_header(here.read("OUT.BAS")));
-  std::size_t cls_lines = 0;
-  std::size_t blocks = 0;
-  for (std::size_t i = 0; i < lines.size();) {
-    if (lines[i] == "cls") {
-      ++cls_lines;
-      ++i;
-      continue;
+    SCOPED_TRACE(locks.what);
+    const int includes = 1000 / fewer_under_wine;
+    const int short_lines = 20000 / fewer_under_wine / locks.fewer;
+    folder here;
+    std::string library;
+    std::vector<std::string> block;
+    for (int item = 0; item < 10; ++item) {
+      block.push_back("item" + std::to_string(item) + std::string(300, char('a' + item)));
+      library += block.back() + "\r\n";
     }
-    ASSERT_LE(i + block.size(), lines.size()) << "a block cut off at line " << i;
-    for (std::size_t k = 0; k < block.size(); ++k) {
-      ASSERT_EQ(lines[i + k], block[k]) << "line " << i + k << " of block " << blocks;
+    here.write("LONG.TVK", library);
+    child_process first(TARVGEN_PATH, here, locks.limits);
+    child_process second(TARVGEN_PATH, here, locks.limits);
+    first.send("OUT.BAS\n");
+    ASSERT_TRUE(wait_for_output(first, "Done\n"));
+    // The second start empties the file again: both have started before any
+    // include, else a slow start (Wine on a busy machine) may come after them
+    // all and leave no block to look at.
+    second.send("OUT.BAS\n");
+    ASSERT_TRUE(wait_for_output(second, "Done\n"));
+    std::string including = "";
+    for (int i = 0; i < includes; ++i) including += "include\nlong.tvk\n";
+    std::string plain = "";
+    for (int i = 0; i < short_lines; ++i) plain += "cls\n";
+    run_together(first, including + "system\n", second, plain + "system\n");
+    // Only whole blocks and whole "cls" lines follow the second's header.
+    const std::vector<std::string> lines = lines_of(after_header(here.read("OUT.BAS")));
+    std::size_t cls_lines = 0;
+    std::size_t blocks = 0;
+    for (std::size_t i = 0; i < lines.size();) {
+      if (lines[i] == "cls") {
+        ++cls_lines;
+        ++i;
+        continue;
+      }
+      ASSERT_LE(i + block.size(), lines.size()) << "a block cut off at line " << i;
+      for (std::size_t k = 0; k < block.size(); ++k) {
+        ASSERT_EQ(lines[i + k], block[k]) << "line " << i + k << " of block " << blocks;
+      }
+      i += block.size();
+      ++blocks;
     }
-    i += block.size();
-    ++blocks;
-  }
-  EXPECT_EQ(cls_lines, static_cast<std::size_t>(short_lines));
-  EXPECT_GT(blocks, 0u);
-  EXPECT_EQ(blocks, static_cast<std::size_t>(includes));
+    EXPECT_EQ(cls_lines, static_cast<std::size_t>(short_lines));
+    EXPECT_GT(blocks, 0u);
+    EXPECT_EQ(blocks, static_cast<std::size_t>(includes));
   }
 }
 

@@ -20,6 +20,7 @@ TEST(utf8_scripts, replies_are_decoded_to_cp437_and_other_bytes_kept) {
     std::string written;  // CP437 bytes in the file
     std::string echoed;   // UTF-8 in the transcript
   };
+  // clang-format off
   const reply_case cases[] = {
       {"umlaut and sharp s", "Grüße", "Gr\x81\xE1" "e", "Grüße"},
       {"box drawing and Greek", "┌─┐ αß", "\xDA\xC4\xBF \xE0\xE1", "┌─┐ αß"},
@@ -32,6 +33,7 @@ TEST(utf8_scripts, replies_are_decoded_to_cp437_and_other_bytes_kept) {
       {"overlong and surrogate forms", "\xC0\xAF\xED\xA0\x80", "\xC0\xAF\xED\xA0\x80", "└»φáÇ"},
       {"a cut-off character at the end", "x\xE2\x94", "x\xE2\x94", "xΓö"},
   };
+  // clang-format on
   for (const reply_case& c : cases) {
     SCOPED_TRACE(c.what);
     folder here;

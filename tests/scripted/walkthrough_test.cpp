@@ -22,7 +22,8 @@ std::string shown_file(const std::string& readme) {
   const std::size_t intro = readme.find("The file it produces");
   const std::size_t open = readme.find("```\n", intro);
   const std::size_t close = readme.find("```", open + 4);
-  if (intro == std::string::npos || open == std::string::npos || close == std::string::npos) return {};
+  if (intro == std::string::npos || open == std::string::npos || close == std::string::npos)
+    return {};
   return readme.substr(open + 4, close - open - 4);
 }
 

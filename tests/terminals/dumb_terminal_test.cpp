@@ -66,7 +66,8 @@ struct dumb_generator {
     session.emplace(folder.path() / "run-tarvgen", folder.path());
   }
   bool shows(const std::string& text, std::size_t from = 0) {
-    return session->wait_until([&](const emulator&) { return session->output().find(text, from) != std::string::npos; });
+    return session->wait_until(
+        [&](const emulator&) { return session->output().find(text, from) != std::string::npos; });
   }
   bool start() {
     if (!shows("File name?")) return false;

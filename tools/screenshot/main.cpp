@@ -36,7 +36,8 @@ struct options {
 };
 
 int usage() {
-  std::fputs("usage: screenshot [--folder DIR] [--title TEXT] PROGRAM OUTPUT.svg [LINE...]\n", stderr);
+  std::fputs("usage: screenshot [--folder DIR] [--title TEXT] PROGRAM OUTPUT.svg [LINE...]\n",
+             stderr);
   return 2;
 }
 
@@ -88,7 +89,8 @@ int run(const options& wanted) {
     }
     session.type(line);
     session.press(VTERM_KEY_ENTER);
-    if (!session.settle(quiet, limit)) return fail("no settled screen after \"" + line + "\"", session);
+    if (!session.settle(quiet, limit))
+      return fail("no settled screen after \"" + line + "\"", session);
   }
 
   std::ofstream out(wanted.output, std::ios::binary | std::ios::trunc);

@@ -26,10 +26,9 @@ void add_backgrounds(std::string& svg, const picture& image, int row) {
     const int background = image.at(row, start).background;
     int end = start;
     while (end < image.columns && image.at(row, end + 1).background == background) ++end;
-    svg += "<rect x=\"" + std::to_string((start - 1) * cell_width) + "\" y=\"" +
-           std::to_string(y) + "\" width=\"" + std::to_string((end - start + 1) * cell_width) +
-           "\" height=\"" + std::to_string(cell_height) + "\" fill=\"" + colour(background) +
-           "\"/>\n";
+    svg += "<rect x=\"" + std::to_string((start - 1) * cell_width) + "\" y=\"" + std::to_string(y) +
+           "\" width=\"" + std::to_string((end - start + 1) * cell_width) + "\" height=\"" +
+           std::to_string(cell_height) + "\" fill=\"" + colour(background) + "\"/>\n";
     start = end + 1;
   }
 }
@@ -58,8 +57,8 @@ void add_texts(std::string& svg, const picture& image, int row) {
     std::string text;
     for (int c = start; c <= last; ++c) text += image.at(row, c).text;
     // textLength keeps every glyph in its cell whatever the font's advance.
-    svg += "<text x=\"" + std::to_string((start - 1) * cell_width) + "\" y=\"" +
-           std::to_string(y) + "\" textLength=\"" + std::to_string((last - start + 1) * cell_width) +
+    svg += "<text x=\"" + std::to_string((start - 1) * cell_width) + "\" y=\"" + std::to_string(y) +
+           "\" textLength=\"" + std::to_string((last - start + 1) * cell_width) +
            "\" lengthAdjust=\"spacingAndGlyphs\" fill=\"" + colour(first.foreground) + "\">" +
            xml_escaped(text) + (first.blink ? blinking : "") + "</text>\n";
     column = last + 1;
@@ -74,10 +73,10 @@ void add_cursor(std::string& svg, const picture& image) {
   const int height = image.cursor_underline ? 2 : cell_height / 2;
   const int bottom = row * cell_height - (image.cursor_underline ? 2 : 0);
   svg += "<rect x=\"" + std::to_string((column - 1) * cell_width) + "\" y=\"" +
-         std::to_string(bottom - height) +
-         "\" width=\"" + std::to_string(cell_width) + "\" height=\"" + std::to_string(height) +
-         "\" fill=\"" + colour(image.at(row, column).foreground) + "\">" +
-         (image.cursor_blinks ? blinking : "") + "</rect>\n";
+         std::to_string(bottom - height) + "\" width=\"" + std::to_string(cell_width) +
+         "\" height=\"" + std::to_string(height) + "\" fill=\"" +
+         colour(image.at(row, column).foreground) + "\">" + (image.cursor_blinks ? blinking : "") +
+         "</rect>\n";
 }
 
 }  // namespace
@@ -113,12 +112,23 @@ std::string xml_escaped(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -23,13 +23,13 @@ TEST(screen_picture, terminal_colours_become_pc_colours) {
     bool blink;
   };
   const colour_case cases[] = {
-      {"\x1b[0m", 7, 0, false},             // the terminal's defaults
-      {"\x1b[31;44m", 4, 1, false},         // ANSI red on blue: PC 4 on 1
-      {"\x1b[92;44m", 10, 1, false},        // bright green stays 10
-      {"\x1b[91;44m", 12, 1, false},        // bright red is PC light red 12
-      {"\x1b[94;46m", 9, 3, false},         // bright blue is PC 9, cyan 3
-      {"\x1b[93;43m", 14, 6, false},        // bright yellow 14 on brown 6
-      {"\x1b[5;91;44m", 12, 1, true},       // blinking
+      {"\x1b[0m", 7, 0, false},                // the terminal's defaults
+      {"\x1b[31;44m", 4, 1, false},            // ANSI red on blue: PC 4 on 1
+      {"\x1b[92;44m", 10, 1, false},           // bright green stays 10
+      {"\x1b[91;44m", 12, 1, false},           // bright red is PC light red 12
+      {"\x1b[94;46m", 9, 3, false},            // bright blue is PC 9, cyan 3
+      {"\x1b[93;43m", 14, 6, false},           // bright yellow 14 on brown 6
+      {"\x1b[5;91;44m", 12, 1, true},          // blinking
       {"\x1b[38;5;13;48;5;1m", 13, 4, false},  // indexed forms
   };
   for (const colour_case& c : cases) {

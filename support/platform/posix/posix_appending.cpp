@@ -79,8 +79,10 @@ host_failure lock_exclusively(int fd, waiter& waits) {
     }
     const std::chrono::microseconds pause = pause_before(attempt);
     if (pause.count() == 0) ::sched_yield();
-    const wait_outcome waited = waits.wait(wait_request::for_retry(wait_request::clock::now() + pause));
-    if (host_failure failure = transfer_failure(waited); failure != host_failure::none) return failure;
+    const wait_outcome waited =
+        waits.wait(wait_request::for_retry(wait_request::clock::now() + pause));
+    if (host_failure failure = transfer_failure(waited); failure != host_failure::none)
+      return failure;
   }
 }
 
@@ -88,7 +90,8 @@ host_failure lock_exclusively(int fd, waiter& waits) {
 // an append over an end mark) keeps them together. Each opening writes once
 // at its close, so a holder keeps it for a write and a close only.
 host_failure posix_files::take_lock(handle_facts& facts, host_handle handle) {
-  if (host_failure failure = lock_exclusively(handle, waits_); failure != host_failure::none) return failure;
+  if (host_failure failure = lock_exclusively(handle, waits_); failure != host_failure::none)
+    return failure;
   // Whoever held the lock may have written: from now on the size is asked
   // for again.
   facts.locked = true;

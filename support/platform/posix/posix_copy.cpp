@@ -81,7 +81,8 @@ bool leads_to(std::string path, const std::string& entry) {
 }
 
 bool same_file(int descriptor, const std::string& path) {
-  struct stat open_one {}, named {};
+  struct stat open_one {};
+  struct stat named {};
   return ::fstat(descriptor, &open_one) == 0 && ::lstat(path.c_str(), &named) == 0 &&
          open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
 }
@@ -93,9 +94,11 @@ bool same_file(int descriptor, const std::string& path) {
 // removes. Its lock tells a copy in progress from one whose run is gone.
 host_failure posix_files::claim_copy(const std::string& temporary, int& descriptor) {
   for (;;) {
-    descriptor = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_CREAT, 0600);
+    descriptor =
+        ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_CREAT, 0600);
     if (descriptor < 0) return failure_of_errno(errno, posix_call::create);
-    if (host_failure failure = lock_exclusively(descriptor, waits_); failure != host_failure::none) {
+    if (host_failure failure = lock_exclusively(descriptor, waits_);
+        failure != host_failure::none) {
       ::close(descriptor);
       descriptor = -1;
       return failure;
@@ -111,18 +114,20 @@ host_failure posix_files::keep_copy(std::string_view from, std::string_view to) 
   bool exists = false;
   // A missing folder leaves nothing to keep; the open that follows reports it.
   if (find_file(to, target_path, exists) != host_failure::none) return host_failure::none;
-  const std::string temporary = folder_of(target_path) + "/.tarvik-copy-" +
-                                target_path.substr(target_path.rfind('/') + 1);
+  const std::string temporary =
+      folder_of(target_path) + "/.tarvik-copy-" + target_path.substr(target_path.rfind('/') + 1);
   std::string source_path;
   struct stat status {};
   // A missing file leaves nothing to keep; the open that follows reports
   // the name. A copy that a killed run left goes all the same.
   if (find_file(from, source_path, exists) != host_failure::none || !exists ||
-      ::stat(source_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
+      ::stat(source_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size == 0) {
     // Nobody holds its lock once its run is gone.
     const int leftover = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (leftover >= 0) {
-      if (::flock(leftover, LOCK_EX | LOCK_NB) == 0 && same_file(leftover, temporary)) ::unlink(temporary.c_str());
+      if (::flock(leftover, LOCK_EX | LOCK_NB) == 0 && same_file(leftover, temporary))
+        ::unlink(temporary.c_str());
       ::close(leftover);
     }
     return host_failure::none;
@@ -147,7 +152,8 @@ host_failure posix_files::keep_copy(std::string_view from, std::string_view to) 
   ::close(source);
   // Moved while its lock is held, so that no other run takes it over halfway.
   if (failure == host_failure::none && ::rename(temporary.c_str(), target_path.c_str()) != 0) {
-    failure = errno == EISDIR ? host_failure::access_denied : failure_of_errno(errno, posix_call::create);
+    failure = errno == EISDIR ? host_failure::access_denied
+                              : failure_of_errno(errno, posix_call::create);
   }
   if (failure != host_failure::none) ::unlink(temporary.c_str());
   if (::close(target) != 0 && errno != EINTR && failure == host_failure::none) {

@@ -215,7 +215,8 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
   // A name found before is opened where it was found, in one call.
   if (auto known = spellings_.find(key); known != spellings_.end()) {
     descriptor = ::open(known->second.c_str(), flags);
-    if (descriptor < 0 && errno != ENOENT && errno != ENOTDIR) return failure_of_errno(errno, posix_call::open);
+    if (descriptor < 0 && errno != ENOENT && errno != ENOTDIR)
+      return failure_of_errno(errno, posix_call::open);
     if (descriptor < 0) spellings_.erase(known);
   }
   if (descriptor < 0) {
@@ -324,7 +325,8 @@ host_failure posix_files::read(host_handle handle, char* bytes, std::size_t coun
       return host_failure::none;
     }
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (host_failure failure = wait_for(handle, file_direction::read); failure != host_failure::none) {
+      if (host_failure failure = wait_for(handle, file_direction::read);
+          failure != host_failure::none) {
         return failure;
       }
     } else if (errno != EINTR) {

@@ -19,13 +19,16 @@ bool writable_now(int fd) {
 
 }  // namespace
 
-output_result write_whole(int fd, std::string_view bytes, waiter* waits, bool apart_from_display) {
+output_result write_whole(int fd, std::string_view bytes, waiter* waits, bool apart_from_display,
+                          bool never_blocks) {
+  const bool look_first = waits != nullptr && !never_blocks;
+  bool look = look_first;
   while (!bytes.empty()) {
-    if (waits != nullptr && !writable_now(fd)) {
+    if (look && !writable_now(fd)) {
       // Only an output that takes nothing waits: a signal recorded while the
       // output flows still lets the last frame and the restore out.
-      const wait_outcome outcome = waits->wait(apart_from_display ? wait_request::for_unread_output(fd)
-                                                                  : wait_request::for_output(fd));
+      const wait_outcome outcome = waits->wait(
+          apart_from_display ? wait_request::for_unread_output(fd) : wait_request::for_output(fd));
       if (outcome.event == wait_event::signal || outcome.event == wait_event::break_typed) {
         return output_result::abandoned;
       }
@@ -35,10 +38,14 @@ output_result write_whole(int fd, std::string_view bytes, waiter* waits, bool ap
     const ssize_t count = ::write(fd, bytes.data(), size);
     if (count > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(count));
+      look = look_first;
     } else if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
       if (waits != nullptr && waits->ending_signal() != 0 && !writable_now(fd)) {
         return output_result::abandoned;
       }
+      // Full: the write that never blocks waits, like any other, until the
+      // output takes bytes again.
+      look = waits != nullptr;
     } else {
       return output_result::failed;
     }

@@ -175,6 +175,7 @@ constexpr long first_keypad_code = 57399;
 // The keypad's codes from 57399 on, in order: 0-9, decimal, divide,
 // multiply, subtract, add, Enter, equal, separator, then the cursor keys.
 // Enter keeps its Ctrl form (Ctrl-J); the rest are the PC's keypad keys.
+// clang-format off
 const key_event keypad_keys[] = {
     pad('0'), pad('1'), pad('2'), pad('3'), pad('4'), pad('5'), pad('6'), pad('7'), pad('8'),
     pad('9'), pad('.'), pad('/'), pad('*'), pad('-'), pad('+'), key_event::typed('\r'), pad('='),
@@ -184,6 +185,7 @@ const key_event keypad_keys[] = {
     ext(extended_key::del),
     ext(extended_key::other),  // Begin (the 5 without Num Lock) gives nothing on the PC
 };
+// clang-format on
 
 // CSI code ; m u: a character key, or one of the protocol's own key codes.
 key from_key_code(long code, int modifiers) {
@@ -330,7 +332,8 @@ void key_decoder::take_in_ground(std::uint8_t byte) {
 void key_decoder::take_in_sequence(std::uint8_t byte) {
   const bool final_byte = is_final(byte) || (state_ == state::csi && byte == '$');
   if (state_ != state::linux_function && !final_byte && is_parameter_or_intermediate(byte)) {
-    const bool reply = state_ == state::csi && (parameters_.empty() ? byte == '?' : parameters_[0] == '?');
+    const bool reply = state_ == state::csi &&
+                       (parameters_.empty() ? byte == '?' : parameters_[0] == '?');
     if (parameters_.size() < (reply ? longest_reply_parameters : longest_parameters)) {
       parameters_ += static_cast<char>(byte);
     } else {
@@ -405,7 +408,8 @@ bool key_decoder::finish_reply(char final_byte) {
       return false;
     }
     if (alt_) ready_.push_back(key::character(escape_byte));
-    replies_.push_back({terminal_reply::kind::other_keys_mode, static_cast<int>(std::max(0L, (*numbers)[1]))});
+    replies_.push_back(
+        {terminal_reply::kind::other_keys_mode, static_cast<int>(std::max(0L, (*numbers)[1]))});
     back_to_ground();
     return true;
   }

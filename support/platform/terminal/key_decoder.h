@@ -116,10 +116,10 @@ class key_decoder {
   clock::time_point last_byte_{};
 
   state state_ = state::ground;
-  bool alt_ = false;          // an Esc prefix came before what is being read
-  std::string parameters_;    // parameter and intermediate bytes of a sequence
-  bool too_long_ = false;     // a sequence longer than any key's: ignored whole
-  char32_t code_point_ = 0;   // UTF-8 being read
+  bool alt_ = false;         // an Esc prefix came before what is being read
+  std::string parameters_;   // parameter and intermediate bytes of a sequence
+  bool too_long_ = false;    // a sequence longer than any key's: ignored whole
+  char32_t code_point_ = 0;  // UTF-8 being read
   int continuation_left_ = 0;
   std::uint8_t next_low_ = 0x80, next_high_ = 0xBF;  // allowed range of the next byte
 };

@@ -59,6 +59,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "support/platform/cp437.h"
 
@@ -149,11 +150,23 @@ bool renderer::picture::shows(std::size_t index, const cell& wanted) const {
   return !unknown[index] && looks_same(cells[index], wanted);
 }
 
+// Most rows of a frame are as the terminal shows them: one comparison of the
+// row's bytes settles those without going cell by cell. `none_unknown`: no
+// cell of the picture is unknown (looked at once per pass, as a pass only
+// makes cells unknown on the row it is at).
+bool renderer::picture::shows_row(int row, const text_screen& screen, bool none_unknown) const {
+  static_assert(sizeof(cell) == 2, "cells compare as their bytes");
+  const std::size_t start = static_cast<std::size_t>(index_of(row, 1));
+  return none_unknown &&
+         std::memcmp(&cells[start], &screen.cells[start], screen_columns * sizeof(cell)) == 0;
+}
+
 // Rows 2 to 24 up by one; row 24 new: `blank`, or unknown when nothing.
 void renderer::picture::shift_up_window(std::optional<cell> blank) {
   constexpr std::size_t window = scroll_rows * screen_columns;
   std::copy(cells.begin() + screen_columns, cells.begin() + window, cells.begin());
-  for (std::size_t i = 0; i + screen_columns < window; ++i) unknown[i] = unknown[i + screen_columns];
+  for (std::size_t i = 0; i + screen_columns < window; ++i)
+    unknown[i] = unknown[i + screen_columns];
   for (std::size_t i = window - screen_columns; i < window; ++i) {
     cells[i] = blank.value_or(cell{' ', 0});
     unknown[i] = !blank;
@@ -368,11 +381,13 @@ void renderer::shift_rows(const text_screen& screen, std::string& out) {
   // A wider terminal would shift its own cells in and out of the row.
   if (!exact_width_) return;
   const std::optional<cell> blank = erased_cell();
+  const bool none_unknown = front_.unknown.none();
   // What `wanted` costs to draw over the cell the terminal shows at `front`.
   auto cost_of = [&](std::size_t front, const cell& wanted) {
     return front_.shows(front, wanted) ? 0 : glyph_size(wanted.character);
   };
   for (int row = 1; row <= shown_rows_; ++row) {
+    if (front_.shows_row(row, screen, none_unknown)) continue;
     const std::size_t row_start = static_cast<std::size_t>(index_of(row, 1));
     auto at = [&](int column) { return row_start + static_cast<std::size_t>(column - 1); };
     int first = 1;
@@ -423,7 +438,10 @@ void renderer::shift_rows(const text_screen& screen, std::string& out) {
 }
 
 void renderer::draw_cells(const text_screen& screen, std::string& out) {
+  // Drawing only makes cells known.
+  const bool none_unknown = front_.unknown.none();
   for (int row = 1; row <= shown_rows_; ++row) {
+    if (front_.shows_row(row, screen, none_unknown)) continue;
     for (int column = 1; column <= last_column; ++column) {
       const int index = index_of(row, column);
       const cell& wanted = screen.cells[index];
@@ -455,7 +473,8 @@ void renderer::draw_cells(const text_screen& screen, std::string& out) {
       append_glyph(out, wanted.character);
       front_.cells[index] = wanted;
       front_.unknown[index] = false;
-      cursor_ = column == last_column ? after_last_column(row) : cursor_place{row, column + 1, false};
+      cursor_ = column == last_column ? after_last_column(row)
+                                      : cursor_place{row, column + 1, false};
     }
   }
 }

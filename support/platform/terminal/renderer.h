@@ -70,6 +70,7 @@ class renderer {
     std::bitset<screen_columns * screen_rows> unknown;
 
     bool shows(std::size_t index, const cell& wanted) const;
+    bool shows_row(int row, const text_screen& screen, bool none_unknown) const;
     void shift_up_window(std::optional<cell> blank);
     void shift_row(std::size_t first, std::size_t end, std::size_t count, bool insert,
                    std::optional<cell> blank);
@@ -104,10 +105,10 @@ class renderer {
   terminal_capabilities capabilities_;
   picture front_;
   bool front_known_ = false;
-  std::optional<std::uint8_t> attribute_;   // the colours last sent
-  std::optional<cursor_place> cursor_;      // where the terminal's cursor is
+  std::optional<std::uint8_t> attribute_;  // the colours last sent
+  std::optional<cursor_place> cursor_;     // where the terminal's cursor is
   std::optional<bool> cursor_visible_;
-  std::optional<cursor_shape> shape_;       // the DECSCUSR shape last sent
+  std::optional<cursor_shape> shape_;  // the DECSCUSR shape last sent
 };
 
 }  // namespace tarvik

@@ -22,7 +22,8 @@ bool flag(const char* name) { return tigetflag(name) > 0; }
 // insert or delete is something else (an insert mode, say) does not count.
 // Padding ($<5>) at the end is left out.
 bool csi_form_ending_in(std::string value, char final_byte) {
-  if (const auto padding = value.rfind("$<"); padding != std::string::npos && value.ends_with('>')) {
+  if (const auto padding = value.rfind("$<");
+      padding != std::string::npos && value.ends_with('>')) {
     value.erase(padding);
   }
   return value.size() >= 3 && value.starts_with("\x1b[") && value.back() == final_byte;
@@ -38,7 +39,8 @@ bool under_gnu_screen(std::string_view term) {
 
 }  // namespace
 
-terminal_capabilities read_terminal_capabilities(std::string_view term, std::string_view colorterm) {
+terminal_capabilities read_terminal_capabilities(std::string_view term,
+                                                 std::string_view colorterm) {
   const terminal_capabilities none = terminal_capabilities::none();
   if (term.empty() || term == "dumb") return none;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tarvik {
 
@@ -13,7 +14,8 @@ constexpr key end_of_input_key{key_kind::end_of_input, 0, extended_key::none};
 constexpr key resized_key{key_kind::resized, 0, extended_key::none};
 }  // namespace
 
-terminal_keyboard::terminal_keyboard(tty& terminal, waiter& waits) : terminal_(terminal), waits_(waits) {
+terminal_keyboard::terminal_keyboard(tty& terminal, waiter& waits)
+    : terminal_(terminal), waits_(waits) {
   waits_.watch_keys(this);
   terminal_.expect_answers_for(this);
 }
@@ -30,6 +32,7 @@ void terminal_keyboard::ask_for_protocol() {
 void terminal_keyboard::take_typed() {
   char bytes[256];
   const std::size_t count = terminal_.read_some(bytes, sizeof bytes);
+  read_took_all_ = count > 0 && count < sizeof bytes;
   if (count == 0) return;
   decoder_.feed({bytes, count}, key_decoder::clock::now());
   protocol_.take_answers(terminal_, decoder_);
@@ -74,6 +77,11 @@ key terminal_keyboard::read_key() {
 
 bool terminal_keyboard::key_waiting() {
   if (waits_.ending_signal() != 0 || terminal_.gone()) return true;
+  if (decoder_.holds_input()) return true;
+  // A read that did not fill its buffer took all there was: the keys of this
+  // read are answered without another look. Once only, so that a caller
+  // asking again and again sees the keys that came since.
+  if (std::exchange(read_took_all_, false)) return false;
   const wait_outcome outcome = waits_.wait(wait_request::look_for_keys());
   if (outcome.event == wait_event::input_ready) take_typed();
   // A partial sequence (a lone Esc) becomes a key within its deadline.

@@ -54,6 +54,8 @@ class terminal_keyboard : public window_keyboard, private typed_keys, private te
   waiter& waits_;
   key_decoder decoder_;
   keyboard_negotiation protocol_;
+  // The last read took fewer bytes than it could: nothing more was there.
+  bool read_took_all_ = false;
 };
 
 }  // namespace tarvik

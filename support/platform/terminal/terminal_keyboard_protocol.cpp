@@ -8,7 +8,8 @@ namespace {
 constexpr int wanted_other_keys_level = 2;
 }  // namespace
 
-void keyboard_negotiation::send_queries(tty& terminal, key_decoder& decoder, clock::time_point now) {
+void keyboard_negotiation::send_queries(tty& terminal, key_decoder& decoder,
+                                        clock::time_point now) {
   // The modifyOtherKeys query looks like SGR 4 to a terminal that ignores
   // private markers: underline is switched off again behind it.
   terminal.write_all("\x1b[?u\x1b[?4m\x1b[24m\x1b[c");

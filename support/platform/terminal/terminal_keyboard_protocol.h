@@ -15,9 +15,9 @@ namespace tarvik {
 
 // What the terminal was found to send.
 enum class keyboard_protocol : std::uint8_t {
-  legacy,            // Esc and Alt by the Esc deadline
-  kitty,             // the kitty protocol's disambiguate level, pushed
-  modify_other_keys, // xterm's modifyOtherKeys at level 2
+  legacy,             // Esc and Alt by the Esc deadline
+  kitty,              // the kitty protocol's disambiguate level, pushed
+  modify_other_keys,  // xterm's modifyOtherKeys at level 2
 };
 
 class keyboard_negotiation {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/platform/output_writes.h"
@@ -21,6 +24,11 @@ int set_mode(int fd, int when, const termios& mode) {
 
 }  // namespace
 
+tty::~tty() {
+  restore_mode();
+  if (own_output_fd_ >= 0) ::close(own_output_fd_);
+}
+
 bool tty::enter_raw_mode() {
   if (mode_fd_ >= 0) return true;
   int fd = ::isatty(input_fd_) ? input_fd_ : ::isatty(output_fd_) ? output_fd_ : -1;
@@ -31,7 +39,8 @@ bool tty::enter_raw_mode() {
   if (::tcgetattr(fd, &saved_) != 0) return false;
 
   termios raw = saved_;
-  raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+  raw.c_iflag &=
+      ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
   raw.c_oflag &= ~OPOST;
   raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cc[VMIN] = 1;
@@ -129,9 +138,11 @@ std::size_t tty::read_some(char* buffer, std::size_t capacity) {
   }
 }
 
-std::size_t tty::read_within(char* buffer, std::size_t capacity, std::chrono::steady_clock::time_point until) {
+std::size_t tty::read_within(char* buffer, std::size_t capacity,
+                             std::chrono::steady_clock::time_point until) {
   while (!gone_) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     pollfd fd{input_fd_, POLLIN, 0};
     const int ready = ::poll(&fd, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
     if (ready > 0) return read_some(buffer, capacity);
@@ -140,12 +151,38 @@ std::size_t tty::read_within(char* buffer, std::size_t capacity, std::chrono::st
   return 0;
 }
 
+// Opening the terminal's own name again gives a file description apart from
+// the shell's, whose O_NONBLOCK nobody else sees, and which goes with the
+// program however it ends. Only the same terminal serves.
+void tty::open_output_of_its_own() {
+  own_output_tried_ = true;
+  struct stat shared {};
+  if (!::isatty(output_fd_) || ::fstat(output_fd_, &shared) != 0) return;
+  const std::string name = "/proc/self/fd/" + std::to_string(output_fd_);
+  const int fd = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat own {};
+  if (::fstat(fd, &own) != 0 || !S_ISCHR(own.st_mode) || own.st_rdev != shared.st_rdev) {
+    ::close(fd);
+    return;
+  }
+  own_output_fd_ = fd;
+}
+
 void tty::write_all(std::string_view bytes) {
   if (gone_ || output_abandoned_ || bytes.empty()) return;
-  switch (write_whole(output_fd_, bytes, waits_)) {
-    case output_result::written: return;
-    case output_result::failed: gone_ = true; return;
-    case output_result::abandoned: output_abandoned_ = true; return;
+  if (!own_output_tried_ && waits_ != nullptr) open_output_of_its_own();
+  // Without a waiter a full output blocks the write, as the caller asked.
+  const bool own = own_output_fd_ >= 0 && waits_ != nullptr;
+  switch (write_whole(own ? own_output_fd_ : output_fd_, bytes, waits_, false, own)) {
+    case output_result::written:
+      return;
+    case output_result::failed:
+      gone_ = true;
+      return;
+    case output_result::abandoned:
+      output_abandoned_ = true;
+      return;
   }
 }
 

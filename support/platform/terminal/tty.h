@@ -32,7 +32,7 @@ class tty {
  public:
   // Reads `input_fd`, writes `output_fd`; opens nothing and closes nothing.
   explicit tty(int input_fd = 0, int output_fd = 1) : input_fd_(input_fd), output_fd_(output_fd) {}
-  ~tty() { restore_mode(); }
+  ~tty();
   tty(const tty&) = delete;
   tty& operator=(const tty&) = delete;
 
@@ -77,7 +77,8 @@ class tty {
   bool gone() const { return gone_; }
   // Reads what comes by `until`, without the waiter: the short wait for late
   // answers at an end, which a signal ending the program does not cut off.
-  std::size_t read_within(char* buffer, std::size_t capacity, std::chrono::steady_clock::time_point until);
+  std::size_t read_within(char* buffer, std::size_t capacity,
+                          std::chrono::steady_clock::time_point until);
 
   // Writes all of `bytes`. A terminal that went away drops the output
   // silently: its loss ends the program through the keyboard. One that
@@ -91,6 +92,8 @@ class tty {
   int input_fd_;
   int output_fd_;
   void count_typed_before();
+  // The output terminal opened again, non-blocking, once a waiter is there.
+  void open_output_of_its_own();
 
   waiter* waits_ = nullptr;
   terminal_answers* answers_ = nullptr;
@@ -100,6 +103,12 @@ class tty {
   bool saved_known_ = false;
   bool gone_ = false;
   bool output_abandoned_ = false;
+  // The output terminal in a file description of the program's own, which
+  // never blocks: its frames go out without a look first, and the blocking
+  // mode of the descriptor the shell shares stays as it is. -1: not (yet)
+  // opened, or the terminal cannot be opened again; writes look first then.
+  int own_output_fd_ = -1;
+  bool own_output_tried_ = false;
   // Bytes typed in the former mode and not yet read: their line feeds were
   // Enter.
   std::size_t typed_before_ = 0;

@@ -13,7 +13,9 @@ constexpr terminal_capabilities xterm_js{true, true, true, true, false};
 
 }  // namespace
 
-terminal_capabilities read_terminal_capabilities(std::string_view, std::string_view) { return xterm_js; }
+terminal_capabilities read_terminal_capabilities(std::string_view, std::string_view) {
+  return xterm_js;
+}
 
 terminal_capabilities terminal_capabilities_from_environment() { return xterm_js; }
 

@@ -58,8 +58,8 @@ void install_console_ends(bool keyboard_is_console) {
   if (!wake) wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!finished) finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!main_thread) {
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread,
-                    0, FALSE, DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread, 0,
+                    FALSE, DUPLICATE_SAME_ACCESS);
   }
   break_is_key = keyboard_is_console;
   SetConsoleCtrlHandler(on_control, TRUE);

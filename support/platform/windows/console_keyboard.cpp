@@ -30,7 +30,8 @@ constexpr std::chrono::milliseconds size_look_interval{250};
 
 }  // namespace
 
-console_keyboard::console_keyboard(void* input, console_waiter& waits) : input_(input), waits_(waits) {
+console_keyboard::console_keyboard(void* input, console_waiter& waits)
+    : input_(input), waits_(waits) {
   DWORD mode = 0;
   if (GetConsoleMode(as_handle(input_), &mode)) {
     saved_mode_ = mode;
@@ -69,7 +70,8 @@ void console_keyboard::take_typed() {
       if (record.EventType != KEY_EVENT) continue;
       const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
       const console_key_event event{k.bKeyDown != FALSE, k.wVirtualKeyCode,
-                                    static_cast<char16_t>(k.uChar.UnicodeChar), k.dwControlKeyState};
+                                    static_cast<char16_t>(k.uChar.UnicodeChar),
+                                    k.dwControlKeyState};
       const WORD repeats = std::max<WORD>(k.wRepeatCount, 1);
       for (WORD r = 0; r < repeats; ++r) {
         if (auto translated = translator_.translate(event)) keys_.push_back(*translated);
@@ -78,7 +80,9 @@ void console_keyboard::take_typed() {
   }
 }
 
-bool console_keyboard::break_held() const { return std::any_of(keys_.begin(), keys_.end(), is_break_key); }
+bool console_keyboard::break_held() const {
+  return std::any_of(keys_.begin(), keys_.end(), is_break_key);
+}
 
 key console_keyboard::read_key() {
   for (;;) {

@@ -6,6 +6,7 @@ namespace tarvik {
 namespace {
 
 // Virtual-key codes (winuser.h).
+// clang-format off
 enum : std::uint16_t {
   vk_back = 0x08, vk_tab = 0x09, vk_return = 0x0D, vk_shift = 0x10, vk_control = 0x11,
   vk_menu = 0x12, vk_pause = 0x13, vk_capital = 0x14, vk_escape = 0x1B, vk_space = 0x20,
@@ -14,6 +15,7 @@ enum : std::uint16_t {
   vk_lwin = 0x5B, vk_rwin = 0x5C, vk_apps = 0x5D, vk_f1 = 0x70, vk_f12 = 0x7B,
   vk_numlock = 0x90, vk_scroll = 0x91, vk_lshift = 0xA0, vk_rmenu = 0xA5,
 };
+// clang-format on
 
 const key other_key = key::special(extended_key::other);
 
@@ -35,6 +37,7 @@ struct editing_form {
   std::uint16_t virtual_key;
   extended_key plain;
 };
+// clang-format off
 constexpr editing_form editing_forms[] = {
     {vk_up, extended_key::up},
     {vk_down, extended_key::down},
@@ -47,6 +50,7 @@ constexpr editing_form editing_forms[] = {
     {vk_insert, extended_key::ins},
     {vk_delete, extended_key::del},
 };
+// clang-format on
 
 bool is_modifier(std::uint16_t vk) {
   return vk == vk_shift || vk == vk_control || vk == vk_menu || vk == vk_capital ||

@@ -43,25 +43,31 @@ host_failure windows_files::take_lock(open_file& file) {
     OVERLAPPED where{};
     where.Offset = lock_offset_low;
     where.OffsetHigh = lock_offset_high;
-    if (LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) break;
+    if (LockFileEx(holder, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where))
+      break;
     const DWORD error = GetLastError();
     // No locks on this file system (some network ones): go on without, as
     // every program there must; each opening still writes in one call.
-    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER) {
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+        error == ERROR_INVALID_PARAMETER) {
       break;
     }
-    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING && error != ERROR_OPERATION_ABORTED) {
+    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING &&
+        error != ERROR_OPERATION_ABORTED) {
       return failure_of_win32(error, win32_call::transfer);
     }
     // The first tries come at once; then the pauses grow, up to a few looks
     // a second for a lock that a tool holds long.
     constexpr int tries_at_once = 3;
-    const auto pause = attempt < tries_at_once
-                           ? std::chrono::milliseconds(0)
-                           : std::chrono::milliseconds(std::min(50, 1 << std::min(attempt - tries_at_once, 6)));
+    const auto pause =
+        attempt < tries_at_once
+            ? std::chrono::milliseconds(0)
+            : std::chrono::milliseconds(std::min(50, 1 << std::min(attempt - tries_at_once, 6)));
     if (pause.count() == 0) SwitchToThread();
-    const wait_outcome waited = waits_.wait(wait_request::for_retry(wait_request::clock::now() + pause));
-    if (host_failure failure = transfer_failure(waited); failure != host_failure::none) return failure;
+    const wait_outcome waited =
+        waits_.wait(wait_request::for_retry(wait_request::clock::now() + pause));
+    if (host_failure failure = transfer_failure(waited); failure != host_failure::none)
+      return failure;
   }
   file.locked = true;
   return host_failure::none;

@@ -27,7 +27,8 @@ struct handle_closer {
 
 std::wstring folder_of(const std::wstring& path) {
   const std::size_t separator = path.find_last_of(L"\\/");
-  if (separator == std::wstring::npos) return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : L"";
+  if (separator == std::wstring::npos)
+    return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : L"";
   return path.substr(0, separator + 1);
 }
 
@@ -46,7 +47,8 @@ bool identity_of(const std::wstring& path, DWORD flags, std::pair<DWORD, std::ui
   handle_closer file{CreateFileW(path.c_str(), 0, share_all, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr)};
   BY_HANDLE_FILE_INFORMATION facts;
-  if (file.handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.handle, &facts)) return false;
+  if (file.handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(file.handle, &facts))
+    return false;
   identity = {facts.dwVolumeSerialNumber,
               (static_cast<std::uint64_t>(facts.nFileIndexHigh) << 32) | facts.nFileIndexLow};
   return true;
@@ -67,8 +69,9 @@ host_failure windows_files::keep_copy(std::string_view from, std::string_view to
     const DWORD error = GetLastError();
     const host_failure failure = failure_of_win32(error, win32_call::open);
     if (failure == host_failure::not_found) DeleteFileW(temporary.c_str());  // a killed run's copy
-    return failure == host_failure::not_found || failure == host_failure::path_not_found ? host_failure::none
-                                                                                       : failure;
+    return failure == host_failure::not_found || failure == host_failure::path_not_found
+               ? host_failure::none
+               : failure;
   }
   if ((facts.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) ||
       (facts.nFileSizeHigh == 0 && facts.nFileSizeLow == 0)) {
@@ -78,25 +81,29 @@ host_failure windows_files::keep_copy(std::string_view from, std::string_view to
   // The copy would replace the very file that the output leads to, which is
   // then emptied: nothing is touched.
   std::pair<DWORD, std::uint64_t> output{}, backup{};
-  if (identity_of(source_path, 0, output) && identity_of(target_path, FILE_FLAG_OPEN_REPARSE_POINT, backup) &&
-      output == backup) {
+  if (identity_of(source_path, 0, output) &&
+      identity_of(target_path, FILE_FLAG_OPEN_REPARSE_POINT, backup) && output == backup) {
     return host_failure::access_denied;
   }
 
-  handle_closer source{CreateFileW(source_path.c_str(), GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
-  if (source.handle == INVALID_HANDLE_VALUE) return failure_of_win32(GetLastError(), win32_call::open);
+  handle_closer source{CreateFileW(source_path.c_str(), GENERIC_READ, share_all, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
+  if (source.handle == INVALID_HANDLE_VALUE)
+    return failure_of_win32(GetLastError(), win32_call::open);
   if (GetFileType(source.handle) != FILE_TYPE_DISK) return host_failure::none;
   handle_closer target{INVALID_HANDLE_VALUE};
   for (;;) {
-    target.handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN,
-                                nullptr);
+    target.handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (target.handle != INVALID_HANDLE_VALUE) break;
-    if (GetLastError() != ERROR_SHARING_VIOLATION) return failure_of_win32(GetLastError(), win32_call::create);
+    if (GetLastError() != ERROR_SHARING_VIOLATION)
+      return failure_of_win32(GetLastError(), win32_call::create);
     // Another run copies to the same BAK: its copy is done soon.
     constexpr auto pause = std::chrono::milliseconds(10);
-    const wait_outcome waited = waits_.wait(wait_request::for_retry(wait_request::clock::now() + pause));
-    if (host_failure failure = transfer_failure(waited); failure != host_failure::none) return failure;
+    const wait_outcome waited =
+        waits_.wait(wait_request::for_retry(wait_request::clock::now() + pause));
+    if (host_failure failure = transfer_failure(waited); failure != host_failure::none)
+      return failure;
   }
 
   host_failure failure = host_failure::none;
@@ -129,11 +136,13 @@ host_failure windows_files::keep_copy(std::string_view from, std::string_view to
   CloseHandle(target.handle);
   target.handle = INVALID_HANDLE_VALUE;
   // The copy is an ordinary visible file under its real name.
-  if (failure == host_failure::none && !SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_ARCHIVE)) {
+  if (failure == host_failure::none &&
+      !SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_ARCHIVE)) {
     failure = failure_of_win32(GetLastError(), win32_call::transfer);
   }
   if (failure == host_failure::none &&
-      !MoveFileExW(temporary.c_str(), target_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      !MoveFileExW(temporary.c_str(), target_path.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     failure = failure_of_win32(GetLastError(), win32_call::create);
   }
   if (failure != host_failure::none) DeleteFileW(temporary.c_str());

@@ -81,14 +81,17 @@ std::string windows_files::current_directory(char drive) {
   const DWORD length = GetFullPathNameW(name, MAX_PATH + 1, full, nullptr);
   if (length < 3 || length > MAX_PATH) return {};
   std::wstring_view folder(full + 3, length - 3);
-  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.remove_suffix(1);
+  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
+    folder.remove_suffix(1);
   std::optional<std::string> cp437 = wide_to_cp437(folder);
   // A folder name without a CP437 spelling cannot be named back: the root is
   // the nearest place that can.
   return cp437 ? *cp437 : std::string();
 }
 
-bool windows_files::reserves_name(std::string_view component) { return is_reserved_name(component); }
+bool windows_files::reserves_name(std::string_view component) {
+  return is_reserved_name(component);
+}
 
 windows_files::open_file* windows_files::find(host_handle handle) {
   const auto index = static_cast<std::size_t>(handle - first_handle);
@@ -142,13 +145,16 @@ host_failure windows_files::create(std::string_view path) {
     // Another program made it between our look and our create: the open
     // that follows takes that file.
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return failure_of_win32(error, win32_call::create);
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+      return failure_of_win32(error, win32_call::create);
     // A link whose target does not exist: the target is made, as a shell's
     // redirection makes it (an existing file is only opened, and any
     // failure is the following open's to tell).
     const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND) return host_failure::none;
-    created = CreateFileW(wide.c_str(), GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (attributes != INVALID_FILE_ATTRIBUTES || GetLastError() != ERROR_FILE_NOT_FOUND)
+      return host_failure::none;
+    created = CreateFileW(wide.c_str(), GENERIC_WRITE, share_all, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE) return last_failure(win32_call::create);
   }
   if (!CloseHandle(created)) return last_failure(win32_call::create);
@@ -168,7 +174,8 @@ host_failure windows_files::wait_for_pipe(const open_file& file) {
     const wait_outcome outcome =
         waits_.wait(wait_request::for_transfer(file.handle, file_direction::read));
     if (outcome.event == wait_event::file_ready) return host_failure::none;
-    if (host_failure failure = transfer_failure(outcome); failure != host_failure::none) return failure;
+    if (host_failure failure = transfer_failure(outcome); failure != host_failure::none)
+      return failure;
   }
 }
 
@@ -188,7 +195,8 @@ host_failure windows_files::read(host_handle handle, char* bytes, std::size_t co
     // The writer closed its end: that is the end of the data.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return host_failure::none;
     // An end cut the read short: the file layer tells the break from a signal.
-    if (error == ERROR_OPERATION_ABORTED && waits_.ending_signal() != 0) return host_failure::interrupted;
+    if (error == ERROR_OPERATION_ABORTED && waits_.ending_signal() != 0)
+      return host_failure::interrupted;
     return failure_of_win32(error, win32_call::transfer);
   }
   done = got;
@@ -223,7 +231,8 @@ host_failure windows_files::seek(host_handle handle, std::uint64_t position) {
   if (!file) return host_failure::other;
   LARGE_INTEGER to;
   to.QuadPart = static_cast<LONGLONG>(position);
-  if (!SetFilePointerEx(file->handle, to, nullptr, FILE_BEGIN)) return last_failure(win32_call::transfer);
+  if (!SetFilePointerEx(file->handle, to, nullptr, FILE_BEGIN))
+    return last_failure(win32_call::transfer);
   return host_failure::none;
 }
 
@@ -245,7 +254,8 @@ host_failure windows_files::truncate_here(host_handle handle) {
   // An append handle may not cut: a second handle cuts where it stands.
   if (file->at_end) {
     LARGE_INTEGER here{}, none{};
-    if (!SetFilePointerEx(file->handle, none, &here, FILE_CURRENT)) return last_failure(win32_call::transfer);
+    if (!SetFilePointerEx(file->handle, none, &here, FILE_CURRENT))
+      return last_failure(win32_call::transfer);
     HANDLE cutter = ReOpenFile(file->handle, GENERIC_WRITE, share_all, 0);
     if (cutter == INVALID_HANDLE_VALUE) return last_failure(win32_call::open);
     const bool cut = SetFilePointerEx(cutter, here, nullptr, FILE_BEGIN) && SetEndOfFile(cutter);
@@ -265,7 +275,8 @@ host_failure windows_files::close(host_handle handle) {
     last_append_.size += file->bytes_written;
     FILETIME now;
     GetSystemTimePreciseAsFileTime(&now);
-    last_append_closed_ = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    last_append_closed_ =
+        (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
     last_append_known_ = true;
   }
   HANDLE closing = file->handle;

@@ -27,9 +27,11 @@ namespace {
 bool same_disk_file(HANDLE a, HANDLE b) {
   BY_HANDLE_FILE_INFORMATION first;
   BY_HANDLE_FILE_INFORMATION second;
-  if (!GetFileInformationByHandle(a, &first) || !GetFileInformationByHandle(b, &second)) return false;
+  if (!GetFileInformationByHandle(a, &first) || !GetFileInformationByHandle(b, &second))
+    return false;
   return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
 }
 
 // Whether two handles are one file, or that the system cannot tell.
@@ -99,7 +101,8 @@ void write_standard_error_line(std::string_view line) {
   std::size_t written = 0;
   while (written < whole.size()) {
     DWORD put = 0;
-    if (!WriteFile(error, whole.data() + written, static_cast<DWORD>(whole.size() - written), &put, nullptr) ||
+    if (!WriteFile(error, whole.data() + written, static_cast<DWORD>(whole.size() - written), &put,
+                   nullptr) ||
         put == 0) {
       return;
     }

@@ -34,15 +34,18 @@ stream_read read_stream(int stream, char* bytes, std::size_t count) {
 // ends cut it short (a pipe nobody reads), so no wait of the waiter's is
 // needed, only its word on whether the program is ending. (Windows has no
 // stop to act on meanwhile.)
-output_result write_whole(int stream, std::string_view bytes, waiter* waits, bool) {
-  const auto ending = [waits] { return (waits != nullptr ? waits->ending_signal() : recorded_end()) != 0; };
+output_result write_whole(int stream, std::string_view bytes, waiter* waits, bool, bool) {
+  const auto ending = [waits] {
+    return (waits != nullptr ? waits->ending_signal() : recorded_end()) != 0;
+  };
   while (!bytes.empty()) {
     // Once an end is recorded nothing would cut a new write short again.
     if (ending()) return output_result::abandoned;
     const std::size_t left = bytes.size();
     DWORD put = 0;
     if (!WriteFile(standard_handle(stream), bytes.data(),
-                   static_cast<DWORD>(left < largest_transfer ? left : largest_transfer), &put, nullptr) ||
+                   static_cast<DWORD>(left < largest_transfer ? left : largest_transfer), &put,
+                   nullptr) ||
         put == 0) {
       if (GetLastError() == ERROR_OPERATION_ABORTED && ending()) return output_result::abandoned;
       return output_result::failed;

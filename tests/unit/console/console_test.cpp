@@ -102,8 +102,9 @@ TEST_F(console_test, colours_give_their_attribute_bytes) {
     int attribute;
   };
   set_colours(7, 0);
-  for (colour_case c : {colour_case{14, -1, 0x0E}, colour_case{10, 1, 0x1A}, colour_case{20, -1, 0x94},
-                        colour_case{12, -1, 0x1C}, colour_case{13, -1, 0x1D}, colour_case{7, 9, 0x17}}) {
+  for (colour_case c :
+       {colour_case{14, -1, 0x0E}, colour_case{10, 1, 0x1A}, colour_case{20, -1, 0x94},
+        colour_case{12, -1, 0x1C}, colour_case{13, -1, 0x1D}, colour_case{7, 9, 0x17}}) {
     SCOPED_TRACE(c.foreground);
     if (c.background < 0) {
       set_colours(c.foreground);

@@ -12,8 +12,8 @@
 namespace tarvik {
 namespace {
 
-using testing::program_result;
 using testing::padded;
+using testing::program_result;
 using testing::row_text;
 using testing::run_program_in;
 using testing::scripted_keyboard;
@@ -32,7 +32,8 @@ TEST(error_address, is_four_and_four_hexadecimal_digits_and_stable) {
   const std::string address = error_address(here);
   ASSERT_EQ(address.size(), 9u);
   EXPECT_EQ(address[4], ':');
-  for (int i : {0, 1, 2, 3, 5, 6, 7, 8}) EXPECT_TRUE(std::isxdigit(address[i]) && !std::islower(address[i]));
+  for (int i : {0, 1, 2, 3, 5, 6, 7, 8})
+    EXPECT_TRUE(std::isxdigit(address[i]) && !std::islower(address[i]));
   EXPECT_EQ(address, error_address(here));
   EXPECT_NE(address, error_address(std::source_location::current()));
 }
@@ -53,8 +54,10 @@ TEST(run_program, error_report_in_plain_output_with_status_255_and_files_closed)
   program_result result = run_program_in(folder, keys, write_then_fail, "tarvshelf");
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(folder.read("KEPT.TXT"), "kept line\r\n");
-  ASSERT_EQ(result.plain.rfind("busy\nFile not found in module tarvshelf at address ", 0), 0u) << result.plain;
-  EXPECT_EQ(result.plain.size(), std::string("busy\nFile not found in module tarvshelf at address XXXX:XXXX\n").size());
+  ASSERT_EQ(result.plain.rfind("busy\nFile not found in module tarvshelf at address ", 0), 0u)
+      << result.plain;
+  EXPECT_EQ(result.plain.size(),
+            std::string("busy\nFile not found in module tarvshelf at address XXXX:XXXX\n").size());
   EXPECT_EQ(open_file_count(), 0);
   EXPECT_EQ(result.handles_left, 0u);
 }
@@ -68,11 +71,13 @@ TEST(run_program, report_on_a_console_waits_for_a_key_after_the_pause) {
   temp_folder folder;
   scripted_keyboard keys;
   keys.type("x").pause().type("y");  // x is typed ahead and dropped; y ends the wait
-  program_result result = run_program_in(folder, keys, fail_at_line_start, "tarvshelf", {.consoles = true});
+  program_result result =
+      run_program_in(folder, keys, fail_at_line_start, "tarvshelf", {.consoles = true});
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(row_text(result.screen, 1), padded("first"));
   EXPECT_EQ(row_text(result.screen, 2), padded(""));
-  EXPECT_EQ(row_text(result.screen, 3).substr(0, 46), "File not found in module tarvshelf at address ");
+  EXPECT_EQ(row_text(result.screen, 3).substr(0, 46),
+            "File not found in module tarvshelf at address ");
   EXPECT_EQ(row_text(result.screen, 4), padded(""));
   EXPECT_EQ(row_text(result.screen, 5), padded("Hit any key to return to system"));
   EXPECT_EQ(result.screen.cursor_row, 6);
@@ -89,7 +94,8 @@ TEST(run_program, break_end_shows_break_behind_the_typed_text_and_exits_0) {
   temp_folder folder;
   scripted_keyboard keys;
   keys.type("abc").press(key::character(3)).pause().type("k");
-  program_result result = run_program_in(folder, keys, type_then_break, "tarvgen", {.consoles = true});
+  program_result result =
+      run_program_in(folder, keys, type_then_break, "tarvgen", {.consoles = true});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(row_text(result.screen, 1), padded("? abc*Break*"));
   EXPECT_EQ(row_text(result.screen, 2), padded("Hit any key to return to system"));
@@ -128,7 +134,8 @@ TEST(run_program, end_of_redirected_input_is_error_62) {
   auto keys = scripted_keyboard::with_lines({});
   program_result result = run_program_in(folder, keys, wait_for_a_line);
   EXPECT_EQ(result.status, 255);
-  EXPECT_EQ(result.plain.rfind("File name?\nInput past end of file in module tarvgen at address ", 0), 0u)
+  EXPECT_EQ(
+      result.plain.rfind("File name?\nInput past end of file in module tarvgen at address ", 0), 0u)
       << result.plain;
 }
 
@@ -162,6 +169,7 @@ TEST(run_program, an_error_end_without_console_writes_one_line_to_the_standard_e
     std::vector<std::string> error_lines;
     const char* report = "";  // the plain output holds it
   };
+  // clang-format off
   const end_case cases[] = {
       {"error end", write_then_fail, {}, {"tarvshelf: File not found (error 53)"}},
       {"error end, then the disk is full as the files close", fail_with_a_buffered_line,
@@ -171,6 +179,7 @@ TEST(run_program, an_error_end_without_console_writes_one_line_to_the_standard_e
       {"break end", type_then_break, {}, {}},
       {"signal end", end_with_sigterm, {}, {}},
   };
+  // clang-format on
   for (const end_case& row : cases) {
     SCOPED_TRACE(row.name);
     temp_folder folder;

@@ -31,8 +31,7 @@ TEST_F(file_writing, texts_numbers_and_line_ends) {
   write_file_text("\x1a\x80\xff");
   end_file_line();
   close_files();
-  EXPECT_EQ(contents("OUT.TXT"),
-            "ab 3 \r\n\r\n" + std::string(300, 'x') + "\r\n-.5 \x80\xff\r\n");
+  EXPECT_EQ(contents("OUT.TXT"), "ab 3 \r\n\r\n" + std::string(300, 'x') + "\r\n-.5 \x80\xff\r\n");
 }
 
 // Every byte but the end-of-file mark, which is never written.
@@ -307,9 +306,8 @@ TEST_F(file_writing, a_device_gets_every_byte_at_once) {
   host().pretend_devices(true);
   open_file("dev", 1, file_mode::append);
   select_file_output(1);
-  write_file_text(
-      "a\x1a"
-      "b");
+  write_file_text("a\x1a"
+                  "b");
   EXPECT_EQ(contents("DEV"), "ab23456789");
   end_file_line();
   EXPECT_EQ(contents("DEV"), "ab\r\n456789");

@@ -95,6 +95,7 @@ TEST(number_item, reads_decimal_numbers) {
 }
 
 TEST(number_item, stops_at_the_first_character_that_is_not_part_of_it) {
+  // clang-format off
   const number_case table[] = {
       {"12abc", 12.0f, 'a'},
       {"12 abc", 12.0f, 'a'},
@@ -106,6 +107,7 @@ TEST(number_item, stops_at_the_first_character_that_is_not_part_of_it) {
       {"--1", 0.0f, '-'},
       {"1\xff", 1.0f, 0xff},
   };
+  // clang-format on
   for (const auto& row : table) {
     SCOPED_TRACE("line [" + row.line + "]");
     const number_item_result item = number_item(row.line);
@@ -116,8 +118,8 @@ TEST(number_item, stops_at_the_first_character_that_is_not_part_of_it) {
 
 TEST(number_item, rounds_to_nearest_with_ties_to_even_from_19_digits) {
   const number_case table[] = {
-      {"16777217", 16777216.0f},  // halfway: to the even neighbour below
-      {"16777219", 16777220.0f},  // halfway: to the even neighbour above
+      {"16777217", 16777216.0f},               // halfway: to the even neighbour below
+      {"16777219", 16777220.0f},               // halfway: to the even neighbour above
       {"16777217.00000000001", 16777218.0f},   // 19th digit still counts
       {"16777217.000000000001", 16777216.0f},  // 20th digit is dropped
       {"0000000000000000000016777217.00000000001", 16777218.0f},
@@ -146,7 +148,10 @@ TEST(number_item, rounds_to_nearest_with_ties_to_even_from_19_digits) {
 
 TEST(number_item, reports_overflow_beyond_the_finite_range) {
   const char* lines[] = {
-      "1E39", "-1e39", "3.402823567797336617E38", "1e99999999999999999999",
+      "1E39",
+      "-1e39",
+      "3.402823567797336617E38",
+      "1e99999999999999999999",
       "1000000000000000000000000000000000000000",
   };
   for (const char* line : lines) {

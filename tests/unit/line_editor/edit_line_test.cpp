@@ -31,8 +31,8 @@ class recording_display : public testing::memory_display {
     std::string cursor_row_text;
   };
   void present(const text_screen& screen) override {
-    frames_seen.push_back(
-        {screen.cursor, screen.cursor_row, screen.cursor_column, row_text(screen, screen.cursor_row)});
+    frames_seen.push_back({screen.cursor, screen.cursor_row, screen.cursor_column,
+                           row_text(screen, screen.cursor_row)});
     memory_display::present(screen);
   }
   std::vector<frame> frames_seen;
@@ -164,8 +164,8 @@ TEST_F(edit_line_test, keys_give_the_line_the_position_and_the_echo) {
       {"deletions leave blanks", "abcdef{home}{del}{del}", "|cdef", 0, false},
       {"ctrl-j does nothing", "{ins}ab{^J}", "ab|", 0, false},
       {"ctrl-m is enter", "ab{^M}cd", "ab|", 0, false},
-      {"ctrl twins of the editing keys", "{^R}abc{^H}{^I}x{^]}{^]}{^\\}{^K}{^N}{^B}",
-       "ab      |x", 0, false},
+      {"ctrl twins of the editing keys", "{^R}abc{^H}{^I}x{^]}{^]}{^\\}{^K}{^N}{^B}", "ab      |x",
+       0, false},
       {"ctrl-f and ctrl-e", "{ins}ab cd ef{^K}{^F}{^E}", "ab |", 0, false},
       {"ctrl-u erases", "{ins}abc{^U}z", "z|", 0, false},
       {"control codes type themselves", "{^A}{^D}{^O}{^P}{^Q}{^S}{^V}{^W}{^X}{^Y}{^Z}",
@@ -201,10 +201,10 @@ TEST_F(edit_line_test, keys_without_an_action_ring_except_the_function_keys) {
     int bells;
   };
   const quiet_case cases[] = {
-      {"{up}", 1},   {"{down}", 1},  {"{c-home}", 1}, {"{c-pgdn}", 1}, {"{c-pgup}", 1},
-      {"{^G}", 1},   {"{^L}", 1},    {"{^^}", 1},     {"{^_}", 1},     {"{^@}", 1},
-      {"{pgup}", 1}, {"{pgdn}", 1},  {"{alt}", 1},    {"{s-tab}", 1},  {"{other}", 1},
-      {"{f1}", 0},   {"{f5}", 0},    {"{f12}", 0},
+      {"{up}", 1},   {"{down}", 1}, {"{c-home}", 1}, {"{c-pgdn}", 1}, {"{c-pgup}", 1},
+      {"{^G}", 1},   {"{^L}", 1},   {"{^^}", 1},     {"{^_}", 1},     {"{^@}", 1},
+      {"{pgup}", 1}, {"{pgdn}", 1}, {"{alt}", 1},    {"{s-tab}", 1},  {"{other}", 1},
+      {"{f1}", 0},   {"{f5}", 0},   {"{f12}", 0},
   };
   for (const quiet_case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -278,7 +278,11 @@ TEST_F(edit_line_test, a_run_that_would_pass_255_is_refused_whole_and_so_is_what
   // 240 characters in runs of 16, then a paste of 20: its first run of 16
   // would pass the limit and is refused whole; so is the run of the last 4,
   // which would fit on its own, but would leave a hole in the middle.
-  keys.type(std::string(240, 'a')).pause().type("ABCDEFGHIJKLMNOPQRST").pause().press(key::character(13));
+  keys.type(std::string(240, 'a'))
+      .pause()
+      .type("ABCDEFGHIJKLMNOPQRST")
+      .pause()
+      .press(key::character(13));
   EXPECT_EQ(edit_line(), std::string(240, 'a'));
   EXPECT_EQ(screen_out.bells, 2);
   EXPECT_EQ(first_rows(), padded(std::string(240, 'a'), 4 * screen_columns));
@@ -370,7 +374,7 @@ struct wrap_case {
   std::string moves;  // then these keys, then Enter
   int cursor_row;     // where the cursor waited for Enter
   int cursor_column;
-  int next_row;       // the row that read_input's line end leads to
+  int next_row;  // the row that read_input's line end leads to
 };
 
 TEST_F(edit_line_test, a_line_wraps_from_column_70_and_enter_ends_it_on_the_row_of_the_cursor) {
@@ -378,7 +382,8 @@ TEST_F(edit_line_test, a_line_wraps_from_column_70_and_enter_ends_it_on_the_row_
   const wrap_case cases[] = {
       {"enter at the end", twenty, "", 6, 10, 7},
       {"enter on the first row", twenty, "{home}", 5, 70, 6},
-      {"enter on the first cell of the second row", twenty, "{home}" + repeated("{right}", 11), 6, 1, 7},
+      {"enter on the first cell of the second row", twenty, "{home}" + repeated("{right}", 11), 6,
+       1, 7},
       {"enter behind a full first row", "abcdefghijk", "", 5, 81, 6},
   };
   for (const wrap_case& c : cases) {
@@ -417,7 +422,11 @@ TEST_F(edit_line_test, a_line_scrolls_on_row_24_and_its_cells_follow_the_scroll)
 
 TEST_F(edit_line_test, a_full_line_from_row_24_scrolls_four_times) {
   set_output_position(24, 1);
-  keys.type(std::string(255, 'a')).pause().press(extended_key::home).pause().press(key::character(13));
+  keys.type(std::string(255, 'a'))
+      .pause()
+      .press(extended_key::home)
+      .pause()
+      .press(key::character(13));
   std::string line;
   read_input(long_prompt, false, line);
   EXPECT_EQ(line, std::string(255, 'a'));

@@ -41,6 +41,7 @@ struct operation_case {
 const std::string full = std::string(255, 'a');  // a line at the limit
 
 TEST(line_state_test, each_operation_gives_its_line_and_position) {
+  // clang-format off
   const operation type_x = [](line_state& s) { return type_characters(s, "x"); };
   const operation type_xyz = [](line_state& s) { return type_characters(s, "xyz"); };
   const operation backspace = [](line_state& s) { delete_left(s); return true; };
@@ -52,6 +53,7 @@ TEST(line_state_test, each_operation_gives_its_line_and_position) {
   const operation word_on = [](line_state& s) { word_right(s); return true; };
   const operation cut = [](line_state& s) { delete_to_end(s); return true; };
   const operation erase = [](line_state& s) { erase_line(s); return true; };
+  // clang-format on
 
   const operation_case cases[] = {
       {"overwrite replaces", "ab|cd", false, type_x, "abx|d", true, 2},
@@ -60,8 +62,10 @@ TEST(line_state_test, each_operation_gives_its_line_and_position) {
       {"insert moves the rest right", "ab|cd", true, type_x, "abx|cd", true, 2},
       {"insert at the start", "|abc", true, type_xyz, "xyz|abc", true, 0},
       {"the 256th character is refused", full + "|", false, type_x, full + "|", false, unchanged},
-      {"insert into a full line is refused", "|" + full, true, type_x, "|" + full, false, unchanged},
-      {"overwrite in a full line is fine", "|" + full, false, type_x, "x|" + full.substr(1), true, 0},
+      {"insert into a full line is refused", "|" + full, true, type_x, "|" + full, false,
+       unchanged},
+      {"overwrite in a full line is fine", "|" + full, false, type_x, "x|" + full.substr(1), true,
+       0},
       {"a run is refused whole", std::string(253, 'a') + "|", false, type_xyz,
        std::string(253, 'a') + "|", false, unchanged},
       {"a run up to the limit goes in", std::string(252, 'a') + "|", false, type_xyz,
@@ -75,7 +79,8 @@ TEST(line_state_test, each_operation_gives_its_line_and_position) {
       {"del at the end does nothing", "abc|", false, del, "abc|", true, unchanged},
 
       {"tab at 3 types 5 blanks", "abc|", false, tab_to_next_stop, "abc     |", true, 3},
-      {"tab at 8 types 8 blanks", "abcdefgh|", false, tab_to_next_stop, "abcdefgh        |", true, 8},
+      {"tab at 8 types 8 blanks", "abcdefgh|", false, tab_to_next_stop, "abcdefgh        |", true,
+       8},
       {"tab at 0 types 8 blanks", "|", false, tab_to_next_stop, "        |", true, 0},
       {"tab overwrites", "a|bcdefghij", false, tab_to_next_stop, "a       |ij", true, 1},
       {"tab inserts", "a|bc", true, tab_to_next_stop, "a       |bc", true, 1},
@@ -88,16 +93,21 @@ TEST(line_state_test, each_operation_gives_its_line_and_position) {
       {"left at 0", "|ab", false, left, "|ab", true, unchanged},
       {"right", "ab|cd", false, move_right, "abc|d", true, unchanged},
       {"right at the end types a blank", "ab|", false, move_right, "ab |", true, 2},
-      {"right at the end of a full line", full + "|", false, move_right, full + "|", false, unchanged},
+      {"right at the end of a full line", full + "|", false, move_right, full + "|", false,
+       unchanged},
       {"home", "abc|d", false, home, "|abcd", true, unchanged},
       {"end", "a|bcd", false, end, "abcd|", true, unchanged},
 
-      {"word left from inside a word", "hello wo|rld", false, word_back, "hello |world", true, unchanged},
-      {"word left from a word start", "hello |world", false, word_back, "|hello world", true, unchanged},
-      {"word left over several separators", "ab, (c|d", false, word_back, "ab, (|cd", true, unchanged},
+      {"word left from inside a word", "hello wo|rld", false, word_back, "hello |world", true,
+       unchanged},
+      {"word left from a word start", "hello |world", false, word_back, "|hello world", true,
+       unchanged},
+      {"word left over several separators", "ab, (c|d", false, word_back, "ab, (|cd", true,
+       unchanged},
       {"word left from separators", "ab12 +-|x", false, word_back, "|ab12 +-x", true, unchanged},
       {"word left with only separators", "  ,|", false, word_back, "|  ,", true, unchanged},
-      {"word right from inside a word", "he|llo world", false, word_on, "hello |world", true, unchanged},
+      {"word right from inside a word", "he|llo world", false, word_on, "hello |world", true,
+       unchanged},
       {"word right from separators", "a|, .b2c", false, word_on, "a, .|b2c", true, unchanged},
       {"word right from the last word", "ab c|d", false, word_on, "ab cd|", true, unchanged},
       {"word right over trailing separators", "a|b.. ", false, word_on, "ab.. |", true, unchanged},

@@ -60,7 +60,8 @@ wait_request with_deadline(wait_request request, std::chrono::milliseconds after
 TEST(waiter, a_file_wait_ends_when_the_pipe_has_bytes_and_times_out_while_it_has_none) {
   posix_waiter waits;
   pipe_ends file;
-  EXPECT_EQ(waits.wait(with_deadline(wait_request::for_file(file.read, file_direction::read), 20ms)).event,
+  EXPECT_EQ(waits.wait(with_deadline(wait_request::for_file(file.read, file_direction::read), 20ms))
+                .event,
             wait_event::timed_out);
   file.put("x");
   EXPECT_EQ(waits.wait(wait_request::for_file(file.read, file_direction::read)).event,

@@ -24,8 +24,9 @@ TEST(identification, worked_examples) {
     float number;
     const char* written;
   };
-  for (const example& e : {example{{0, 0, 0, 0}, 0.0f, 0, 12820163, 764141248.0f, " 7.641412E+08"},
-                           example{{12, 0, 0, 50}, 43200.5f, 0x58F500, 13418435, 799801024.0f, " 7.99801E+08"}}) {
+  for (const example& e :
+       {example{{0, 0, 0, 0}, 0.0f, 0, 12820163, 764141248.0f, " 7.641412E+08"},
+        example{{12, 0, 0, 50}, 43200.5f, 0x58F500, 13418435, 799801024.0f, " 7.99801E+08"}}) {
     SCOPED_TRACE(e.written);
     number_generator generator;
     const float seconds = clock_seconds(e.time);
@@ -54,12 +55,15 @@ TEST(start_up, writes_the_header_and_shows_the_blue_screen) {
   temp_folder folder;
   folder.write("OUT.BAS", "old contents that must go\r\n");
   auto keys = scripted_keyboard::with_lines({"  out.bas  ", "system"});
-  program_result result = run_program_in(folder, keys, start_up, "tarvgen", {.time = {12, 0, 0, 50}});
+  program_result result =
+      run_program_in(folder, keys, start_up, "tarvgen", {.time = {12, 0, 0, 50}});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(folder.read("OUT.BAS"), "'Tarvik_1 compiler version 0.72\r\n'I.D.# 7.99801E+08 \r\n");
   const std::string& plain = result.plain;
   EXPECT_EQ(plain.rfind("Tarvik_1 compiler version 0.72\n", 0), 0u) << plain;
-  EXPECT_NE(plain.find("\n\nFile name?  out.bas  \nFormatting....\nDone\nsystem\n"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("\n\nFile name?  out.bas  \nFormatting....\nDone\nsystem\n"),
+            std::string::npos)
+      << plain;
   // The working screen: light green on blue everywhere, row 25 included.
   EXPECT_EQ(row_text(result.screen, 1).substr(0, 7), "system ");
   for (int row : {1, 12, 25}) EXPECT_EQ(result.screen.at(row, 40).attribute, 0x1A);
@@ -70,7 +74,8 @@ TEST(start_up, a_reply_with_a_comma_is_asked_again) {
   auto keys = scripted_keyboard::with_lines({"a,b", "OUT.BAS", "system"});
   program_result result = run_program_in(folder, keys, start_up);
   EXPECT_EQ(result.status, 0);
-  EXPECT_NE(result.plain.find("File name?a,b\n\nRedo from start\nFile name?OUT.BAS\n"), std::string::npos)
+  EXPECT_NE(result.plain.find("File name?a,b\n\nRedo from start\nFile name?OUT.BAS\n"),
+            std::string::npos)
       << result.plain;
   EXPECT_TRUE(folder.exists("OUT.BAS"));
 }
@@ -80,7 +85,8 @@ TEST(start_up, a_bad_name_ends_after_formatting_without_a_file) {
   auto keys = scripted_keyboard::with_lines({"verylongname.txt"});
   program_result result = run_program_in(folder, keys, start_up);
   EXPECT_EQ(result.status, 255);
-  EXPECT_NE(result.plain.find("Formatting....\n\nBad file name in module tarvgen at address "), std::string::npos)
+  EXPECT_NE(result.plain.find("Formatting....\n\nBad file name in module tarvgen at address "),
+            std::string::npos)
       << result.plain;
   EXPECT_FALSE(folder.exists("VERYLONG.TXT"));
 }

@@ -10,8 +10,8 @@
 namespace tarvshelf {
 namespace {
 
-using tarvik::testing::program_result;
 using tarvik::testing::padded;
+using tarvik::testing::program_result;
 using tarvik::testing::row_text;
 using tarvik::testing::run_program_in;
 using tarvik::testing::scripted_keyboard;
@@ -65,12 +65,14 @@ TEST(librarian_screen, rows_and_colours_of_the_start_screen) {
 TEST(librarian_screen, a_configuration_file_deleted_while_recording_stops_the_next_pass) {
   temp_folder folder;
   folder.write("tvk.txt", "C:\r\n");
-  auto keys = scripted_keyboard::with_lines({"1", "lib", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
+  auto keys = scripted_keyboard::with_lines(
+      {"1", "lib", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
   keys.before_line(11, [&] { std::filesystem::remove(folder.path() / "tvk.txt"); });
   program_result result = run_program_in(folder, keys, run_librarian, "tarvshelf");
   EXPECT_EQ(result.status, 255);
   EXPECT_EQ(folder.read("LIB"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n");
-  EXPECT_NE(result.plain.find("? 10\nExit code 244: 10 lines\n\nFile not found in module tarvshelf at address "),
+  EXPECT_NE(result.plain.find(
+                "? 10\nExit code 244: 10 lines\n\nFile not found in module tarvshelf at address "),
             std::string::npos)
       << result.plain;
 }

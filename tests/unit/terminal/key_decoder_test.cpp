@@ -62,6 +62,7 @@ struct decoding_case {
   std::vector<reply> replies = {};
 };
 
+// clang-format off
 const std::vector<decoding_case> decoding_cases = {
     {"printable ASCII", "aZ ~", {ch('a'), ch('Z'), ch(' '), ch('~')}},
     {"DEL and BS are Backspace", "\x7f\x08", {ch(8), ch(8)}},
@@ -139,6 +140,7 @@ const std::vector<decoding_case> decoding_cases = {
     {"xterm's modifyOtherKeys answer", "a\x1b[>4;2m\x1b[>4;0m\x1b[>1;2m", {ch('a'), other},
      {{reply::kind::other_keys_mode, 2}, {reply::kind::other_keys_mode, 0}}},
 };
+// clang-format on
 
 TEST(key_decoder, decodes_the_forms_terminals_send) {
   for (const decoding_case& row : decoding_cases) {
@@ -157,8 +159,8 @@ TEST(key_decoder, kitty_ctrl_keys_are_their_legacy_control_bytes) {
     char32_t code_point;
     int byte;
   };
-  std::vector<twin> twins = {{'@', 0}, {' ', 0}, {'[', 27}, {'\\', 28}, {']', 29}, {'^', 30},
-                             {'_', 31}};
+  std::vector<twin> twins = {{'@', 0},  {' ', 0},  {'[', 27}, {'\\', 28},
+                             {']', 29}, {'^', 30}, {'_', 31}};
   for (char32_t letter = 'a'; letter <= 'z'; ++letter) {
     twins.push_back({letter, static_cast<int>(letter - 'a' + 1)});
   }
@@ -212,6 +214,7 @@ TEST(key_decoder, keys_in_pieces) {
     std::vector<key> keys;
     std::vector<reply> replies = {};
   };
+  // clang-format off
   const std::vector<pieces_case> cases = {
       {"ESC [ then D", {{0ms, "\x1b["}, {30ms, "D"}}, {ex(extended_key::left)}},
       {"ESC then [D", {{0ms, "\x1b"}, {40ms, "[D"}}, {ex(extended_key::left)}},
@@ -229,6 +232,7 @@ TEST(key_decoder, keys_in_pieces) {
       {"é whose second byte comes after the deadline", {{0ms, "\xC3"}, {80ms, "\xA9"}},
        {other, other}},
   };
+  // clang-format on
   for (const pieces_case& row : cases) {
     key_decoder decoder;
     std::vector<key> keys;
@@ -260,7 +264,9 @@ TEST(key_decoder, a_break_key_is_seen_without_taking_a_key) {
     EXPECT_TRUE(decoder.holds_break()) << bytes;
   }
   key_decoder decoder;
-  decoder.feed("\xE2\x99\xA5" "c", start);  // a pasted heart is no break
+  decoder.feed("\xE2\x99\xA5"
+               "c",
+               start);  // a pasted heart is no break
   EXPECT_FALSE(decoder.holds_break());
 }
 
@@ -305,6 +311,7 @@ TEST(key_decoder, esc_bracket_or_esc_o_alone_is_alt_with_that_character) {
 // Where the terminal sends Alt in a form of its own, an Esc that a key
 // follows at once is Esc, then that key; sequences stay sequences.
 TEST(key_decoder, esc_then_a_key_at_once_is_two_keys_where_alt_has_its_own_form) {
+  // clang-format off
   const struct {
     std::string bytes;
     std::vector<key> keys;
@@ -315,6 +322,7 @@ TEST(key_decoder, esc_then_a_key_at_once_is_two_keys_where_alt_has_its_own_form)
       {"\x1b[", {ch(27), ch('[')}},
       {"\x1b[D\x1bOA\x1b[27u", {ex(extended_key::left), ex(extended_key::up), ch(27)}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     key_decoder decoder;
     decoder.set_escape_prefix_is_alt(false);

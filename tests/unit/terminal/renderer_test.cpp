@@ -19,8 +19,8 @@ constexpr std::uint8_t green_on_blue = 0x1A;
 
 int count_colour_sets(const std::string& bytes) {
   static const std::regex sgr("\x1b\\[[0-9;]*m");
-  return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), sgr),
-                                        std::sregex_iterator()));
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), sgr), std::sregex_iterator()));
 }
 
 // A renderer that has drawn a blue screen with the cursor shown as an
@@ -195,13 +195,15 @@ TEST(renderer_without_erase, blanks_are_written_in_their_colour) {
   // A scroll of a full window writes its new row.
   for (int row = 1; row <= scroll_rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
-      screen.at(row, column) = {static_cast<std::uint8_t>('a' + (row + column) % 26), green_on_blue};
+      screen.at(row, column) = {static_cast<std::uint8_t>('a' + (row + column) % 26),
+                                green_on_blue};
     }
   }
   painter.frame(screen);
-  std::copy(screen.cells.begin() + screen_columns, screen.cells.begin() + scroll_rows * screen_columns,
-            screen.cells.begin());
-  for (int column = 1; column <= screen_columns; ++column) screen.at(24, column) = {' ', green_on_blue};
+  std::copy(screen.cells.begin() + screen_columns,
+            screen.cells.begin() + scroll_rows * screen_columns, screen.cells.begin());
+  for (int column = 1; column <= screen_columns; ++column)
+    screen.at(24, column) = {' ', green_on_blue};
   screen.changes.push_back({screen_change::kind::scroll_up, green_on_blue});
   bytes = painter.frame(screen);
   EXPECT_NE(bytes.find('\n'), std::string::npos) << "sent as a scroll";

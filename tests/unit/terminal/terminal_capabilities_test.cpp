@@ -52,8 +52,8 @@ const std::vector<capabilities_case> cases = {
 TEST(terminal_capabilities, as_terminfo_has_them) {
   for (const capabilities_case& row : cases) {
     const terminal_capabilities found = read_terminal_capabilities(row.term, row.colorterm);
-    EXPECT_EQ(found, row.expected) << "TERM=" << row.term << " COLORTERM=" << row.colorterm
-                                   << ": " << describe(found);
+    EXPECT_EQ(found, row.expected)
+        << "TERM=" << row.term << " COLORTERM=" << row.colorterm << ": " << describe(found);
   }
 }
 

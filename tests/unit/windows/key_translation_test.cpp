@@ -27,6 +27,7 @@ key special(extended_key e, std::uint8_t c = 0) { return key::special(e, c); }
 const key other = key::special(extended_key::other);
 
 TEST(key_translation, events_become_the_pc_keys) {
+  // clang-format off
   const translation_case cases[] = {
       {"left", {true, vk_left, 0, 0}, special(extended_key::left)},
       {"ctrl left", {true, vk_left, 0, left_ctrl}, special(extended_key::ctrl_left)},
@@ -68,6 +69,7 @@ TEST(key_translation, events_become_the_pc_keys) {
       {"smiley on alt numpad release", {false, vk_menu, u'\u263A', 0}, key::glyph(1)},
       {"alt with a glyph character", {true, 0xDE, u'\u2665', left_alt}, special(extended_key::alt, 3)},
   };
+  // clang-format on
   for (const translation_case& c : cases) {
     SCOPED_TRACE(c.what);
     key_translator translator;

@@ -58,13 +58,14 @@ TEST(windows_files, drives_and_their_current_directories) {
 class reserved_names : public file_test {};
 
 TEST_F(reserved_names, are_devices_that_are_not_there) {
-  const char* names[] = {"CON", "nul", "NUL.TXT", "aux.bas", "PRN", "COM1", "com9.txt",
-                         "LPT1", "LPT9.DAT", "SUB\\CON", "CON\\X.TXT", "CONOUT$"};
+  const char* names[] = {"CON",      "nul",  "NUL.TXT",  "aux.bas",  "PRN",        "COM1",
+                         "com9.txt", "LPT1", "LPT9.DAT", "SUB\\CON", "CON\\X.TXT", "CONOUT$"};
   std::filesystem::create_directory(host_path("SUB"));
   for (const char* name : names) {
     for (file_mode mode : {file_mode::input, file_mode::output, file_mode::append}) {
       SCOPED_TRACE(name);
-      EXPECT_EQ(error_of([&] { open_file(name, 1, mode); }), error_number(run_time_error::device_unavailable));
+      EXPECT_EQ(error_of([&] { open_file(name, 1, mode); }),
+                error_number(run_time_error::device_unavailable));
     }
   }
   EXPECT_EQ(host().open_handles(), 0u);
@@ -78,7 +79,8 @@ TEST_F(reserved_names, are_devices_that_are_not_there) {
   // The superscript two is CP437's 0xFD; Windows keeps COM and LPT with it.
   for (const char* name : {"COM\xFD", "lpt\xFD.txt"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(error_of([&] { open_file(name, 1, file_mode::output); }), error_number(run_time_error::device_unavailable));
+    EXPECT_EQ(error_of([&] { open_file(name, 1, file_mode::output); }),
+              error_number(run_time_error::device_unavailable));
   }
 }
 
@@ -86,7 +88,9 @@ TEST_F(reserved_names, are_devices_that_are_not_there) {
 // device is a folder there, and the files in it open. Typed, it is a device.
 // Windows makes and removes such folders only by the names that skip its
 // parsing of device names.
-std::wstring unparsed(std::filesystem::path path) { return L"\\\\?\\" + path.make_preferred().wstring(); }
+std::wstring unparsed(std::filesystem::path path) {
+  return L"\\\\?\\" + path.make_preferred().wstring();
+}
 
 TEST_F(reserved_names, count_only_in_the_typed_name) {
   const char* folders[] = {"x", "x/con", "x/con/nul.d", "x/con/nul.d/work"};
@@ -101,7 +105,8 @@ TEST_F(reserved_names, count_only_in_the_typed_name) {
     }
   }};
   for (const char* folder : folders) {
-    ASSERT_TRUE(CreateDirectoryW(unparsed(host_path(folder)).c_str(), nullptr)) << folder << ": " << GetLastError();
+    ASSERT_TRUE(CreateDirectoryW(unparsed(host_path(folder)).c_str(), nullptr))
+        << folder << ": " << GetLastError();
   }
   std::filesystem::current_path(host_path("x/con/nul.d/work"));
   EXPECT_EQ(error_of([&] {
@@ -115,8 +120,9 @@ TEST_F(reserved_names, count_only_in_the_typed_name) {
   close_files();
   EXPECT_EQ(error_of([&] { open_file("..\\..\\nul.d\\work\\out.bas", 1, file_mode::input); }),
             error_number(run_time_error::device_unavailable));
-  EXPECT_EQ(error_of([&] { open_file("..\\..\\..\\con\\nul.d\\work\\out.bas", 1, file_mode::input); }),
-            error_number(run_time_error::device_unavailable));
+  EXPECT_EQ(
+      error_of([&] { open_file("..\\..\\..\\con\\nul.d\\work\\out.bas", 1, file_mode::input); }),
+      error_number(run_time_error::device_unavailable));
   EXPECT_EQ(host().open_handles(), 0u);
 }
 
@@ -187,11 +193,14 @@ TEST(windows_files, a_folder_or_a_missing_path_is_no_file) {
   std::filesystem::create_directory(folder.path() / "DIR");
   windows_files files;
   host_handle handle = 0;
-  EXPECT_EQ(files.open(drive_path(folder.path() / "DIR"), host_access::read, handle), host_failure::access_denied);
-  EXPECT_EQ(files.open(drive_path(folder.path() / "NONE.TXT"), host_access::read, handle), host_failure::not_found);
+  EXPECT_EQ(files.open(drive_path(folder.path() / "DIR"), host_access::read, handle),
+            host_failure::access_denied);
+  EXPECT_EQ(files.open(drive_path(folder.path() / "NONE.TXT"), host_access::read, handle),
+            host_failure::not_found);
   EXPECT_EQ(files.open(drive_path(folder.path() / "NONE" / "A.TXT"), host_access::read, handle),
             host_failure::path_not_found);
-  EXPECT_EQ(files.create(drive_path(folder.path() / "NONE" / "A.TXT")), host_failure::path_not_found);
+  EXPECT_EQ(files.create(drive_path(folder.path() / "NONE" / "A.TXT")),
+            host_failure::path_not_found);
 }
 
 TEST(windows_files, first_match_takes_only_ordinary_visible_files) {
@@ -303,7 +312,9 @@ TEST(windows_files, keep_copy_replaces_the_target_whole_or_leaves_it) {
   EXPECT_EQ(files.keep_copy(from, to), host_failure::none);
   EXPECT_TRUE(folder.read("OUT.BAK") == work) << folder.read("OUT.BAK").size() << " bytes";
   EXPECT_TRUE(folder.read("OUT.BAS") == work);
-  EXPECT_EQ(GetFileAttributesW((folder.path() / "OUT.BAK").wstring().c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(
+      GetFileAttributesW((folder.path() / "OUT.BAK").wstring().c_str()) & FILE_ATTRIBUTE_HIDDEN,
+      0u);
   EXPECT_EQ(names_in(folder), (std::set<std::string>{"OUT.BAS", "OUT.BAK"}));
 
   // Nothing to keep: an empty or missing file, a folder.
@@ -319,9 +330,11 @@ TEST(windows_files, keep_copy_replaces_the_target_whole_or_leaves_it) {
   // was, and no copy is left beside it.
   std::filesystem::create_directory(folder.path() / "DIR.BAK");
   folder.write("DIR.BAK/INSIDE", "kept");
-  EXPECT_EQ(files.keep_copy(from, drive_path(folder.path() / "DIR.BAK")), host_failure::access_denied);
+  EXPECT_EQ(files.keep_copy(from, drive_path(folder.path() / "DIR.BAK")),
+            host_failure::access_denied);
   EXPECT_EQ(folder.read("DIR.BAK/INSIDE"), "kept");
-  EXPECT_EQ(names_in(folder), (std::set<std::string>{"OUT.BAS", "OUT.BAK", "EMPTY.BAS", "DIR.BAS", "DIR.BAK"}));
+  EXPECT_EQ(names_in(folder),
+            (std::set<std::string>{"OUT.BAS", "OUT.BAK", "EMPTY.BAS", "DIR.BAS", "DIR.BAK"}));
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ constexpr int no_end_recorded = 4;
 }
 
 TEST(windows_streams, an_end_from_outside_frees_output_stuck_on_a_pipe) {
-  EXPECT_EXIT(write_into_a_stuck_pipe_and_end_from_outside(), testing::ExitedWithCode(ended_cleanly), "");
+  EXPECT_EXIT(write_into_a_stuck_pipe_and_end_from_outside(),
+              testing::ExitedWithCode(ended_cleanly), "");
 }
 
 }  // namespace
