@@ -38,8 +38,9 @@ shelf: programs examples-copy
 	cd $(EXAMPLES_DIR) && $(abspath $(BUILD_DIR))/bin/tarvshelf
 
 # The README's pictures, taken from the programs' real screens in a scratch
-# folder with the example files (the generator shows no clock-drawn number).
-screenshots: build
+# folder with the example files (the generator shows no clock-drawn number),
+# and the page's in headless Chromium.
+screenshots: build web-screenshot
 	@test -x $(BUILD_DIR)/tools/screenshot || { echo "screenshots need libvterm-dev: make deps"; exit 1; }
 	@mkdir -p docs/images
 	@scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
@@ -75,6 +76,7 @@ test: deps check-format build
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	TARVIK_WERROR=$(WERROR) sh fuzz/run_corpus.sh build-fuzz 3
 	$(MAKE) windows-test WERROR=$(WERROR)
+	$(MAKE) web-test WERROR=$(WERROR)
 
 install: build
 	cmake --install $(BUILD_DIR)
@@ -108,3 +110,29 @@ windows-package: windows
 	sh scripts/windows-package.sh $(WINDOWS_DIR)
 
 .PHONY: windows windows-test windows-package
+
+# The web build: both programs as WebAssembly with Debian's emscripten (its
+# CMake folder build-wasm/), and the page as plain static files in
+# build-web/, ready for any static web host.
+WEB_BUILD_DIR ?= build-wasm
+WEB_DIR ?= build-web
+web:
+	JOBS=$(JOBS) TARVIK_WERROR=$(WERROR) sh scripts/web-build.sh $(WEB_BUILD_DIR) $(WEB_DIR)
+
+# A local static server for trying the page: 127.0.0.1, a free port, printed.
+web-serve: web
+	node web/serve.mjs $(WEB_DIR)
+
+# The page in headless Chromium (Debian's), and the bridge's unit tests.
+web-test: web
+	cd web && WEB_DIR=$(WEB_DIR) node --test tests/
+
+# The README's picture of the page: the screenshot its colour test takes.
+web-screenshot: web
+	cd web && WEB_DIR=$(WEB_DIR) WEB_SHOTS=docs/images node --test --test-name-pattern="blue screen" tests/page_test.mjs
+
+# Page weight, first screen and key round trip (bench/web/).
+web-bench: web
+	WEB_DIR=$(WEB_DIR) node bench/web/page_bench.mjs
+
+.PHONY: web web-serve web-test web-screenshot web-bench

@@ -68,7 +68,7 @@ install(FILES
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The README's pictures where its links point, relative to it.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.svg")
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.svg" PATTERN "*.png")
 install(FILES ${PROJECT_BINARY_DIR}/doc/copyright ${tarvik_installed_changelog}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

@@ -12,7 +12,9 @@ function(tarvik_add_program name)
 
   # The C++ run-time linked in: a program that starts this often (once per
   # script) should not pay for loading it. Sanitizer builds keep it shared.
-  if(NOT TARVIK_SANITIZE)
+  if(EMSCRIPTEN)
+    tarvik_web_program(${name})
+  elseif(NOT TARVIK_SANITIZE)
     target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
 endfunction()

@@ -28,9 +28,11 @@ foreach(entry ${layers})
 endforeach()
 # Inside the platform layer the hosts stand apart: the POSIX and the Windows
 # host never include each other, and the terminal code (which the POSIX and
-# the web host share) never includes the Windows host. What both hosts use
-# lives in platform/ itself.
-set(host_rules "posix:windows" "windows:posix,terminal" "terminal:windows")
+# the web host share) never includes the Windows host. The web host's own
+# part (web/) may use the POSIX host and the terminal code but never the
+# Windows host, and nothing else includes it. What all hosts use lives in
+# platform/ itself.
+set(host_rules "posix:windows,web" "windows:posix,terminal,web" "terminal:windows,web" "web:windows")
 foreach(rule ${host_rules})
   string(REGEX REPLACE ":.*" "" folder "${rule}")
   string(REGEX REPLACE "^[^:]*:" "" banned "${rule}")

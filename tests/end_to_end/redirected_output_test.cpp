@@ -157,10 +157,15 @@ TEST(redirected_output, ctrl_c_ends_a_wait_for_a_pipe_nobody_reads) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the program should wait for its reader";
   [[maybe_unused]] ssize_t sent = ::write(master, "\x03", 1);
+  // Up to ten seconds in all: once the program has let go of the terminal
+  // each drain returns at once (a hang-up), and its exit may come a little
+  // later (later still in a sanitizer build on a busy machine).
   pid_t ended = 0;
-  for (int i = 0; i < 100 && ended == 0; ++i) {
-    drain_terminal(50);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ended == 0 && std::chrono::steady_clock::now() < give_up) {
+    drain_terminal(0);
     ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (ended == 0) {
     ::kill(child, SIGKILL);

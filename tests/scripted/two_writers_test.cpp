@@ -182,13 +182,17 @@ TEST(two_writers, the_lines_of_an_include_stay_together_beside_another_writer) {
     child_process second(TARVGEN_PATH, here, locks.limits);
     first.send("OUT.BAS\n");
     ASSERT_TRUE(wait_for_output(first, "Done\n"));
+    // The second start empties the file again: both have started before any
+    // include, else a slow start (Wine on a busy machine) may come after them
+    // all and leave no block to look at.
+    second.send("OUT.BAS\n");
+    ASSERT_TRUE(wait_for_output(second, "Done\n"));
     std::string including = "";
     for (int i = 0; i < includes; ++i) including += "include\nlong.tvk\n";
-    std::string plain = "OUT.BAS\n";
+    std::string plain = "";
     for (int i = 0; i < short_lines; ++i) plain += "cls\n";
     run_together(first, including + "system\n", second, plain + "system\n");
-    // The second start may come after some includes: only whole blocks and
-    // whole "cls" lines follow its header.
+    // Only whole blocks and whole "cls" lines follow the second's header.
     const std::vector<std::string> lines = lines_of(after_header(here.read("OUT.BAS")));
     std::size_t cls_lines = 0;
     std::size_t blocks = 0;
@@ -207,6 +211,7 @@ TEST(two_writers, the_lines_of_an_include_stay_together_beside_another_writer) {
     }
     EXPECT_EQ(cls_lines, static_cast<std::size_t>(short_lines));
     EXPECT_GT(blocks, 0u);
+    EXPECT_EQ(blocks, static_cast<std::size_t>(includes));
   }
 }
 

@@ -108,8 +108,9 @@ struct open_status {
 // statx() is asked for no more than that: a change time that is read makes
 // a file system with fine-grained stamps (ext4, XFS, Btrfs, tmpfs) stamp the
 // file's next write finely and write its inode out for it, which fstat()
-// would cost every append. 0, or why not.
-int status_of(int fd, bool identity, bool change_time, open_status& status) {
+// would cost every append. 0, or why not. Without statx() (the web
+// toolchain's libc) fstat() answers everything, asked or not.
+int status_of(int fd, [[maybe_unused]] bool identity, bool change_time, open_status& status) {
 #ifdef STATX_TYPE
   unsigned int wanted = STATX_TYPE | STATX_SIZE;
   if (identity) wanted |= STATX_INO;

@@ -1,0 +1,86 @@
+// The web build's size and speed, measured (no limits enforced here):
+// - page weight: every file of build-web/ (all the page can load: both
+//   programs, their glue, xterm.js, the page), each gzip-compressed (-9);
+// - first screen: milliseconds from navigation to the program's first
+//   screen parsed by xterm.js, in headless Chromium from the local server
+//   (performance.now() at that write, whose origin is the navigation);
+// - key round trip: a key handed to xterm.js as typed (term.input) to the
+//   program's echo parsed by xterm.js, the median of many keys.
+// Usage: node bench/web/page_bench.mjs  (WEB_DIR, default build-web)
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join, relative, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import { serve } from '../../web/serve.mjs';
+import { launchChromium } from '../../web/tests/browser.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const site = resolve(root, process.env.WEB_DIR || 'build-web');
+
+function filesOf(folder) {
+  return readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    return statSync(path).isDirectory() ? filesOf(path) : [path];
+  });
+}
+
+let raw = 0;
+let compressed = 0;
+for (const file of filesOf(site)) {
+  const bytes = readFileSync(file);
+  const gz = gzipSync(bytes, { level: 9 }).length;
+  raw += bytes.length;
+  compressed += gz;
+  console.log(`  ${relative(site, file).padEnd(22)} ${String(bytes.length).padStart(8)} B  ${String(gz).padStart(7)} B gzip`);
+}
+console.log(`page weight: ${(compressed / 1024).toFixed(1)} KiB gzip (${(raw / 1024).toFixed(1)} KiB raw)`);
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+const server = await serve(site);
+const base = `http://127.0.0.1:${server.address().port}/`;
+const browser = await launchChromium();
+const firstScreens = [];
+for (let i = 0; i < 7; i++) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${base}?run=tarvgen`);
+  await page.waitForFunction(() => window.tarvikPage?.firstScreenAt !== null && window.tarvikPage?.bridge.waitingForKeys());
+  firstScreens.push(await page.evaluate(() => window.tarvikPage.firstScreenAt));
+  if (i < 6) await context.close();
+  else {
+    // The key round trip, at the file name prompt: each key is echoed.
+    const trips = await page.evaluate(async () => {
+      const { term, bridge } = window.tarvikPage;
+      const idle = () => new Promise((done) => {
+        const look = () => (bridge.waitingForKeys() ? done() : setTimeout(look, 0));
+        look();
+      });
+      const times = [];
+      for (let k = 0; k < 60; k++) {
+        await idle();
+        // Done when the echo is on the screen: the cursor one cell on (or back).
+        const column = term.buffer.active.cursorX + (k % 2 === 0 ? 1 : -1);
+        const parsed = new Promise((done) => {
+          const listener = term.onWriteParsed(() => {
+            if (term.buffer.active.cursorX !== column) return;
+            listener.dispose();
+            done(performance.now());
+          });
+        });
+        const typed = performance.now();
+        term.input(k % 2 === 0 ? 'a' : '\x7f', true);  // a key, then Backspace
+        times.push((await parsed) - typed);
+      }
+      return times;
+    });
+    console.log(`key round trip: median ${median(trips).toFixed(2)} ms over ${trips.length} keys (max ${Math.max(...trips).toFixed(2)} ms)`);
+    await context.close();
+  }
+}
+console.log(`first screen after navigation: median ${median(firstScreens).toFixed(0)} ms of ${firstScreens.length} fresh loads (${firstScreens.map((t) => t.toFixed(0)).join(', ')})`);
+await browser.close();
+server.close();

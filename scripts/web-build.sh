@@ -1,0 +1,32 @@
+#!/bin/sh
+# The web build: the two programs as WebAssembly (Debian's emscripten, in
+# the CMake folder $1), then the static site in $2: the page, xterm.js from
+# the lockfile in web/, the programs and the example files of a first visit.
+# Usage: web-build.sh CMAKE_BUILD_DIR SITE_DIR
+set -e
+build=$1
+site=$2
+root=$(cd "$(dirname "$0")/.." && pwd)
+# emcc runs on Debian's node-acorn whatever node is first on PATH.
+export NODE_PATH=/usr/share/nodejs
+# TARVIK_WERROR=ON (as make test sets it): a warning fails the build.
+emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel "-DTARVIK_WERROR=${TARVIK_WERROR:-OFF}" >/dev/null
+cmake --build "$build" -j "${JOBS:-2}" --target tarvgen tarvshelf
+if [ ! -f "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" ] ||
+   [ "$root/web/package-lock.json" -nt "$root/web/node_modules/.package-lock.json" ]; then
+  (cd "$root/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
+rm -rf "$site.new"
+mkdir -p "$site.new/examples"
+cp "$root"/web/page/index.html "$root"/web/page/page.css "$root"/web/page/page.js \
+   "$root"/web/page/bridge.js "$root"/web/page/store.js "$site.new/"
+# Without its source map line: the map is not shipped.
+sed '/^\/\/# sourceMappingURL=/d' "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" > "$site.new/xterm.mjs"
+cp "$root/web/node_modules/@xterm/xterm/css/xterm.css" "$site.new/"
+for program in tarvgen tarvshelf; do
+  cp "$build/bin/$program.js" "$build/bin/$program.wasm" "$site.new/"
+done
+cp "$root/examples/tvk.txt" "$root/examples/HELLO.TVK" "$site.new/examples/"
+rm -rf "$site"
+mv "$site.new" "$site"
+echo "The page is in $site/ (make web-serve to try it)"

@@ -1,0 +1,171 @@
+// What the browser lacks for the POSIX host as it is, as system calls of
+// the emscripten run-time (linked with --js-library):
+// - the standard streams are the page's terminal: writes go to xterm.js,
+//   reads take the keys the page hands in, and the terminal answers the
+//   mode, size and foreground-group questions a terminal answers;
+// - a poll or read that must wait for keys sleeps (ASYNCIFY) until keys come
+//   or the poll's time is up, so the page goes on meanwhile;
+// - a file closed after writing is written through to the page's store
+//   before the program goes on.
+// Every other descriptor (files, the signal pipe) goes to emscripten's own
+// call. The page's side is Module.tarvikHost (web/page/bridge.js).
+
+// emscripten's own implementations, kept under other names; this file is
+// read after the system libraries, so they are there to take.
+var tarvikOwnCalls = {};
+['__syscall_poll', '__syscall_ioctl', 'fd_read', 'fd_write', 'fd_close'].forEach(function(name) {
+  tarvikOwnCalls['$tarvik_own_' + name] = LibraryManager.library[name];
+  tarvikOwnCalls['$tarvik_own_' + name + '__deps'] = LibraryManager.library[name + '__deps'] || [];
+});
+mergeInto(LibraryManager.library, tarvikOwnCalls);
+
+mergeInto(LibraryManager.library, {
+  $TARVIK_TERMINAL__deps: ['$FS'],
+  $TARVIK_TERMINAL: {
+    // The terminal's mode as the program last set it (struct termios).
+    mode: null,
+    host: function() { return Module['tarvikHost']; },
+    // The standard streams while they are the emscripten tty they start as.
+    is_terminal: function(fd) {
+      if (fd < 0 || fd > 2) return false;
+      var stream = FS.getStream(fd);
+      return !!(stream && stream.tty);
+    },
+    // Readiness of one poll entry; files and pipes answer for themselves.
+    poll_mask: function(fd, events) {
+      var POLLIN = 1, POLLOUT = 4, POLLERR = 8, POLLHUP = 16, POLLNVAL = 32;
+      var stream = FS.getStream(fd);
+      if (!stream) return POLLNVAL;
+      var mask;
+      if (TARVIK_TERMINAL.is_terminal(fd)) {
+        mask = POLLOUT | (TARVIK_TERMINAL.host().available() > 0 ? POLLIN : 0);
+      } else {
+        mask = stream.stream_ops.poll ? stream.stream_ops.poll(stream) : POLLIN | POLLOUT;
+      }
+      return mask & (events | POLLERR | POLLHUP);
+    },
+    poll_once: function(fds, nfds) {
+      var ready = 0;
+      for (var i = 0; i < nfds; i++) {
+        var entry = fds + 8 * i;  // struct pollfd: int fd; short events, revents
+        var mask = TARVIK_TERMINAL.poll_mask(HEAP32[entry >> 2], HEAP16[(entry + 4) >> 1]);
+        HEAP16[(entry + 6) >> 1] = mask;
+        if (mask) ready++;
+      }
+      return ready;
+    },
+    // Copies waiting keys into the iovecs; the count into *pnum.
+    read_keys: function(iov, iovcnt, pnum) {
+      var host = TARVIK_TERMINAL.host();
+      var total = 0;
+      for (var i = 0; i < iovcnt; i++) {
+        var base = HEAPU32[(iov + 8 * i) >> 2];
+        var length = HEAPU32[(iov + 8 * i + 4) >> 2];
+        var keys = host.take(length);
+        HEAPU8.set(keys, base);
+        total += keys.length;
+        if (keys.length < length) break;
+      }
+      HEAPU32[pnum >> 2] = total;
+      return 0;
+    },
+  },
+
+  __syscall_poll__deps: ['$TARVIK_TERMINAL', '$tarvik_own___syscall_poll'],
+  __syscall_poll: function(fds, nfds, timeout) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var ready = TARVIK_TERMINAL.poll_once(fds, nfds);
+      if (ready !== 0 || timeout === 0) {
+        wakeUp(ready);
+        return;
+      }
+      TARVIK_TERMINAL.host().whenInput(function() { wakeUp(TARVIK_TERMINAL.poll_once(fds, nfds)); }, timeout);
+    });
+  },
+
+  fd_read__deps: ['$TARVIK_TERMINAL', '$tarvik_own_fd_read'],
+  fd_read: function(fd, iov, iovcnt, pnum) {
+    if (!TARVIK_TERMINAL.is_terminal(fd)) return tarvik_own_fd_read(fd, iov, iovcnt, pnum);
+    var host = TARVIK_TERMINAL.host();
+    var O_NONBLOCK = 2048, EAGAIN = 6;
+    return Asyncify.handleSleep(function(wakeUp) {
+      if (host.available() > 0) {
+        wakeUp(TARVIK_TERMINAL.read_keys(iov, iovcnt, pnum));
+      } else if (FS.getStream(fd).flags & O_NONBLOCK) {
+        wakeUp(EAGAIN);
+      } else {
+        host.whenInput(function() { wakeUp(TARVIK_TERMINAL.read_keys(iov, iovcnt, pnum)); }, -1);
+      }
+    });
+  },
+
+  fd_write__deps: ['$TARVIK_TERMINAL', '$tarvik_own_fd_write'],
+  fd_write: function(fd, iov, iovcnt, pnum) {
+    if (!TARVIK_TERMINAL.is_terminal(fd)) return tarvik_own_fd_write(fd, iov, iovcnt, pnum);
+    var total = 0;
+    for (var i = 0; i < iovcnt; i++) {
+      var base = HEAPU32[(iov + 8 * i) >> 2];
+      var length = HEAPU32[(iov + 8 * i + 4) >> 2];
+      if (length > 0) TARVIK_TERMINAL.host().write(HEAPU8.slice(base, base + length));
+      total += length;
+    }
+    HEAPU32[pnum >> 2] = total;
+    return 0;
+  },
+
+  // The Linux numbers, which emscripten's libc uses too.
+  __syscall_ioctl__deps: ['$TARVIK_TERMINAL', '$tarvik_own___syscall_ioctl'],
+  __syscall_ioctl: function(fd, op, varargs) {
+    if (!TARVIK_TERMINAL.is_terminal(fd)) return tarvik_own___syscall_ioctl(fd, op, varargs);
+    var TCGETS = 0x5401, TCSETS = 0x5402, TCSETSW = 0x5403, TCSETSF = 0x5404, TCFLSH = 0x540B;
+    var TIOCGPGRP = 0x540F, TIOCGWINSZ = 0x5413, FIONREAD = 0x541B, TERMIOS_SIZE = 60;
+    var argument = HEAP32[varargs >> 2];
+    var host = TARVIK_TERMINAL.host();
+    switch (op) {
+      case TCGETS:
+        if (TARVIK_TERMINAL.mode) HEAPU8.set(TARVIK_TERMINAL.mode, argument);
+        else HEAPU8.fill(0, argument, argument + TERMIOS_SIZE);
+        return 0;
+      case TCSETSF:
+        host.discardInput();
+        // fall through
+      case TCSETS:
+      case TCSETSW:
+        TARVIK_TERMINAL.mode = HEAPU8.slice(argument, argument + TERMIOS_SIZE);
+        return 0;
+      case TCFLSH:
+        if (argument === 0 || argument === 2) host.discardInput();  // TCIFLUSH, TCIOFLUSH
+        return 0;
+      case TIOCGWINSZ:  // struct winsize: rows, columns, then pixels
+        HEAP16[argument >> 1] = 25;
+        HEAP16[(argument + 2) >> 1] = 80;
+        HEAP16[(argument + 4) >> 1] = 0;
+        HEAP16[(argument + 6) >> 1] = 0;
+        return 0;
+      case TIOCGPGRP:  // the program is the terminal's foreground: getpgrp()'s value
+        HEAP32[argument >> 2] = 42;
+        return 0;
+      case FIONREAD:
+        HEAP32[argument >> 2] = host.available();
+        return 0;
+      default:
+        return -28;  // EINVAL
+    }
+  },
+
+  fd_close__deps: ['$TARVIK_TERMINAL', '$tarvik_own_fd_close'],
+  fd_close: function(fd) {
+    var O_ACCMODE = 3;
+    var stream = FS.getStream(fd);
+    var written = stream && FS.isFile(stream.node.mode) && (stream.flags & O_ACCMODE) !== 0 ? stream.path : null;
+    return Asyncify.handleSleep(function(wakeUp) {
+      var result = tarvik_own_fd_close(fd);
+      var saving = written !== null && result === 0 ? TARVIK_TERMINAL.host().fileClosed(written) : null;
+      if (!saving) {
+        wakeUp(result);
+        return;
+      }
+      saving.then(function() { wakeUp(result); }, function() { wakeUp(result); });
+    });
+  },
+});

@@ -1,0 +1,299 @@
+// The page: an 80 x 25 xterm.js screen in the PC's colours, the choice of
+// program, drive C: with its files, and the program itself (tarvgen.js or
+// tarvshelf.js, built by `make web`) on the bridge.
+import { TerminalBridge } from './bridge.js';
+import { FileStore, indexedDbBackend, memoryBackend } from './store.js';
+
+// The sixteen colours of the PC's text screen (VGA values), in xterm.js's
+// ANSI order: the renderer sends PC blue as ANSI blue, and so on.
+const vga = {
+  black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
+  blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
+  brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
+  brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
+};
+const ansi_to_vga = [vga.black, vga.red, vga.green, vga.yellow, vga.blue, vga.magenta, vga.cyan, vga.white,
+  vga.brightBlack, vga.brightRed, vga.brightGreen, vga.brightYellow, vga.brightBlue, vga.brightMagenta,
+  vga.brightCyan, vga.brightWhite];
+
+// Drive C: inside a running program's memory file system.
+const DRIVE_FOLDER = '/C';
+// As the PC's text screen blinks; the Windows console's emulation too.
+const BLINK_HALF_PERIOD_MS = 450;
+
+const store = new FileStore(indexedDbBackend(), async () => {
+  const given = await Promise.all(['tvk.txt', 'HELLO.TVK'].map(async (name) => {
+    const response = await fetch(`examples/${name}`);
+    return response.ok ? [name, new Uint8Array(await response.arrayBuffer())] : null;
+  }));
+  return given.filter((file) => file !== null);
+});
+
+const bridge = new TerminalBridge({
+  write: (bytes) => {
+    term.write(bytes);
+    page.written += bytes.length;
+  },
+  bell: beep,
+  // A file the browser refused to keep (its storage full, say) is still in
+  // the program's memory: the page says so rather than losing it silently.
+  closed: () => store.closedByProgram().catch((error) => {
+    document.getElementById('status').textContent = `Drive C: could not keep a file in this browser: ${error}`;
+  }),
+});
+
+const choices = [...document.querySelectorAll('input[name="program"]')];
+const chosen = () => choices.find((c) => c.checked).value;
+
+// A program's instance is made ahead (its glue loaded, its WebAssembly
+// compiled) while the page does the rest; each run takes a fresh one.
+let ahead = null;
+function prepare(name) {
+  const made = import(`./${name}.js`).then(({ default: factory }) =>
+    factory({ tarvikHost: bridge, print: (line) => console.log(line), printErr: (line) => console.warn(line) }));
+  made.catch(() => {});
+  ahead = { name, made };
+}
+function instance(name) {
+  if (ahead === null || ahead.name !== name) prepare(name);
+  const { made } = ahead;
+  ahead = null;
+  return made;
+}
+
+// ?run=tarvgen starts a program at once (the benchmarks' first screen).
+const asked = new URLSearchParams(location.search).get('run');
+if (choices.some((c) => c.value === asked)) choices.find((c) => c.value === asked).checked = true;
+prepare(chosen());
+
+// What takes longest starts first: the program's instance and drive C:,
+// while xterm.js loads.
+const loaded = store.load();
+const { Terminal } = await import('./xterm.mjs');
+
+const term = new Terminal({
+  cols: 80,
+  rows: 25,
+  scrollback: 0,
+  allowProposedApi: true,  // decorations, for the blink
+  screenReaderMode: true,
+  fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
+  fontSize: 16,
+  lineHeight: 1,
+  letterSpacing: 0,
+  cursorStyle: 'underline',
+  cursorBlink: true,
+  drawBoldTextInBrightColors: false,
+  minimumContrastRatio: 1,
+  theme: { ...vga, background: vga.black, foreground: vga.white, cursor: vga.white },
+});
+
+// The tone and the bell: a short beep, once a key has allowed sound.
+let audio = null;
+function allowSound() {
+  if (audio === null && typeof AudioContext !== 'undefined') audio = new AudioContext();
+  if (audio && audio.state === 'suspended') audio.resume();
+}
+function beep() {
+  page.beeps += 1;
+  if (audio === null || audio.state !== 'running') return;
+  const tone = audio.createOscillator();
+  const volume = audio.createGain();
+  tone.type = 'square';
+  tone.frequency.value = 294;  // the D the generator plays
+  volume.gain.value = 0.08;
+  tone.connect(volume).connect(audio.destination);
+  tone.start();
+  tone.stop(audio.currentTime + 0.2);
+}
+
+
+term.onData((data) => bridge.type(data));
+// When the program's first screen was drawn, for the benchmarks.
+term.onWriteParsed(() => {
+  if (page.firstScreenAt === null && page.running !== null && page.screenText()[0] !== '') {
+    page.firstScreenAt = performance.now();
+  }
+});
+term.onBell(beep);
+
+// What the tests and the benchmarks read.
+const page = {
+  term, bridge, store, running: null, beeps: 0, written: 0, runs: 0, lastStatus: null, firstScreenAt: null,
+  screenText: () => {
+    const lines = [];
+    for (let y = 0; y < term.rows; y++) lines.push(term.buffer.active.getLine(y).translateToString(true));
+    return lines;
+  },
+};
+window.tarvikPage = page;
+
+// Blink: xterm.js keeps the attribute but draws no blink, so the blinking
+// cells are covered with their own background every other half period.
+let blinkCovers = [];
+let blinkShown = true;
+function blinkingRuns() {
+  const runs = [];
+  const buffer = term.buffer.active;
+  let cell;
+  for (let y = 0; y < term.rows; y++) {
+    const line = buffer.getLine(buffer.viewportY + y);
+    if (!line) continue;
+    let startX = -1;
+    let background = null;
+    for (let x = 0; x <= term.cols; x++) {
+      const blinking = x < term.cols && (cell = line.getCell(x, cell)) && cell.isBlink() !== 0;
+      const here = blinking ? (cell.isBgPalette() ? ansi_to_vga[cell.getBgColor()] : vga.black) : null;
+      if (startX >= 0 && here !== background) {
+        runs.push({ y, x: startX, width: x - startX, background });
+        startX = -1;
+      }
+      if (blinking && startX < 0) {
+        startX = x;
+        background = here;
+      }
+    }
+  }
+  return runs;
+}
+function blinkTurn() {
+  for (const { cover, marker } of blinkCovers) {
+    cover.dispose();
+    marker.dispose();
+  }
+  blinkCovers = [];
+  blinkShown = !blinkShown;
+  if (!blinkShown) {
+    const cursorY = term.buffer.active.cursorY;
+    for (const run of blinkingRuns()) {
+      const marker = term.registerMarker(run.y - cursorY);
+      if (!marker) continue;
+      const cover = term.registerDecoration({ marker, x: run.x, width: run.width, layer: 'top' });
+      if (cover) {
+        cover.onRender((element) => {
+          element.classList.add('blink-cover');
+          element.style.backgroundColor = run.background;
+        });
+        blinkCovers.push({ cover, marker });
+      } else {
+        marker.dispose();
+      }
+    }
+  }
+  page.blinkShown = blinkShown;
+  page.blinkTurns = (page.blinkTurns || 0) + 1;
+}
+setInterval(blinkTurn, BLINK_HALF_PERIOD_MS);
+
+// The list of drive C:, each file with its size and a Download link.
+let downloadUrls = [];
+function showFiles(list) {
+  for (const url of downloadUrls) URL.revokeObjectURL(url);
+  downloadUrls = [];
+  const body = document.querySelector('#files tbody');
+  body.replaceChildren();
+  for (const { name, size } of list) {
+    const row = body.insertRow();
+    row.insertCell().textContent = name;
+    const sizeCell = row.insertCell();
+    sizeCell.className = 'size';
+    sizeCell.textContent = `${size} bytes`;
+    const link = document.createElement('a');
+    const url = URL.createObjectURL(new Blob([store.bytes(name)], { type: 'application/octet-stream' }));
+    downloadUrls.push(url);
+    link.href = url;
+    link.download = name;
+    link.textContent = 'Download';
+    link.setAttribute('aria-label', `Download ${name}`);
+    row.insertCell().append(link);
+  }
+}
+store.onChange(showFiles);
+
+const status = document.getElementById('status');
+const runButton = document.getElementById('run');
+const forgetButton = document.getElementById('forget');
+function showChoice() {
+  runButton.textContent = `${page.runs > 0 ? 'Run again' : 'Run'}: ${chosen()}`;
+}
+choices.forEach((c) => c.addEventListener('change', () => {
+  showChoice();
+  prepare(chosen());
+}));
+
+function setRunning(name) {
+  page.running = name;
+  runButton.disabled = name !== null;
+  forgetButton.disabled = name !== null;
+  choices.forEach((c) => (c.disabled = name !== null));
+}
+
+
+async function runProgram(name) {
+  setRunning(name);
+  status.textContent = `${name} is running`;
+  bridge.discardInput();
+  term.reset();
+  const program = await instance(name);
+  program.FS.mkdir(DRIVE_FOLDER);
+  store.copyInto(program.FS, DRIVE_FOLDER);
+  program.FS.chdir(DRIVE_FOLDER);
+  term.focus();
+  let ended;
+  try {
+    ended = `ended with exit status ${await program.ccall('main', 'number', [], [], { async: true })}`;
+  } catch (error) {
+    ended = error && error.name === 'ExitStatus' ? `ended with exit status ${error.status}` : `failed: ${error}`;
+  }
+  await store.programEnded();
+  page.runs += 1;
+  page.lastStatus = ended;
+  status.textContent = `${name} ${ended}`;
+  setRunning(null);
+  showChoice();
+  prepare(chosen());
+  runButton.focus();
+}
+
+document.getElementById('start').addEventListener('submit', (event) => {
+  event.preventDefault();
+  if (page.running === null) runProgram(chosen());
+});
+
+document.getElementById('upload').addEventListener('change', async (event) => {
+  const names = [];
+  for (const file of event.target.files) {
+    names.push(await store.upload(file.name, new Uint8Array(await file.arrayBuffer())));
+  }
+  event.target.value = '';
+  if (names.length > 0) status.textContent = `Uploaded ${names.join(', ')} into C:`;
+  if (page.running !== null) term.focus();
+});
+
+forgetButton.addEventListener('click', async () => {
+  if (!window.confirm('Forget every file of drive C: in this browser? The example files come back.')) return;
+  await store.forgetAll();
+  status.textContent = 'Drive C: forgotten; the example files are back';
+});
+
+document.addEventListener('keydown', allowSound, { capture: true });
+document.addEventListener('pointerdown', allowSound, { capture: true });
+
+term.open(document.getElementById('screen'));
+// The keys' input is named by the visible heading above the screen.
+term.textarea.setAttribute('aria-labelledby', 'screen-heading');
+if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
+// Without IndexedDB (a private window of some browsers) the programs run
+// all the same, on a drive C: that lasts as long as the page.
+const usable = loaded.then(() => 'Choose a program and run it', async (error) => {
+  store.backend = memoryBackend();
+  await store.load();
+  return `Drive C: cannot be kept in this browser (${error}): files last until the page is closed`;
+});
+usable.then((told) => {
+  showFiles(store.list());
+  status.textContent = told;
+  showChoice();
+  page.ready = true;
+  if (asked === chosen()) runProgram(asked);
+});
