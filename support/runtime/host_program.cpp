@@ -18,7 +18,6 @@
 #include "support/platform/posix/system_clock.h"
 #include "support/platform/presenter.h"
 #include "support/platform/recorded_session_display.h"
-#include "support/platform/standard_error.h"
 #include "support/platform/terminal/terminal_capabilities.h"
 #include "support/platform/terminal/terminal_keyboard.h"
 #include "support/platform/terminal/terminal_screen.h"
@@ -137,18 +136,16 @@ int run_on_host(std::string_view module_name, void (*body)()) {
         STDIN_FILENO, waits, line_source{stdin_is_console, stdin_is_console && stdout_is_console});
   }
 
-  run_devices devices{.screen_out = screen_out,
-                      .keys = keys.get(),
-                      .clock = &clock,
-                      .files = &files,
-                      .waits = &waits,
-                      .stdin_is_console = stdin_is_console,
-                      .stdout_is_console = stdout_is_console};
-  if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;
   // A recorded session has no key wait: the output is not the terminal.
-  const int status = run_program(module_name, devices, body);
-  // Nothing typed into the program reaches the shell after it.
-  if (stdin_is_console) keys->discard_typed_ahead();
+  const int status = run_at_standard_streams(module_name,
+                                             {.screen_out = screen_out,
+                                              .keys = keys.get(),
+                                              .clock = &clock,
+                                              .files = &files,
+                                              .waits = &waits,
+                                              .stdin_is_console = stdin_is_console,
+                                              .stdout_is_console = stdout_is_console},
+                                             body);
   recorded.reset();
   transcript.reset();
   keys.reset();

@@ -15,4 +15,10 @@ inline constexpr int key_wait_pause_milliseconds = 300;
 // them is a std::logic_error.
 int run_program(std::string_view module_name, const run_devices& devices, void (*body)());
 
+// run_program at the process's own standard streams, as each host's start
+// runs it: an error end's line goes to the standard error too where that is
+// apart from the output, and what was typed ahead at the console is dropped
+// at the end, so that none of it reaches the shell.
+int run_at_standard_streams(std::string_view module_name, run_devices devices, void (*body)());
+
 }  // namespace tarvik

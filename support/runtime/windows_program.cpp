@@ -11,7 +11,6 @@
 #include "support/platform/line_input.h"
 #include "support/platform/plain_output.h"
 #include "support/platform/presenter.h"
-#include "support/platform/standard_error.h"
 #include "support/platform/windows/console_ends.h"
 #include "support/platform/windows/console_keyboard.h"
 #include "support/platform/windows/console_screen.h"
@@ -56,17 +55,15 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   // Its typed-ahead lines are dropped at the end like the console's keys.
   if (!keys) keys = std::make_unique<line_input>(0, waits, line_source{stdin_is_console, false});
 
-  run_devices devices{.screen_out = screen_out.get(),
-                      .keys = keys.get(),
-                      .clock = &clock,
-                      .files = &files,
-                      .waits = &waits,
-                      .stdin_is_console = stdin_is_console,
-                      .stdout_is_console = stdout_is_console};
-  if (standard_error_apart_from_output()) devices.error_line = write_standard_error_line;
-  const int status = run_program(module_name, devices, body);
-  // Nothing typed into the program reaches the shell after it.
-  if (stdin_is_console) keys->discard_typed_ahead();
+  const int status = run_at_standard_streams(module_name,
+                                             {.screen_out = screen_out.get(),
+                                              .keys = keys.get(),
+                                              .clock = &clock,
+                                              .files = &files,
+                                              .waits = &waits,
+                                              .stdin_is_console = stdin_is_console,
+                                              .stdout_is_console = stdout_is_console},
+                                             body);
   // The keyboard first: its input mode goes back before the display's last words.
   keys.reset();
   console_keys_in.reset();

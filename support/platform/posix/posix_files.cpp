@@ -154,8 +154,11 @@ bool posix_files::drive_exists(char drive) { return drive == the_drive; }
 
 std::string posix_files::current_directory(char) { return {}; }
 
-host_failure posix_files::find_folder(const std::vector<std::string>& components,
-                                      std::string& folder) {
+host_failure posix_files::find_folder(std::string_view path, std::string& folder,
+                                      std::string& last) {
+  std::optional<std::vector<std::string>> parsed = components_of(path);
+  if (!parsed) return host_failure::path_not_found;
+  const std::vector<std::string>& components = *parsed;
   std::vector<std::string> found;
   for (std::size_t i = 0; i + 1 < components.size(); ++i) {
     const std::string& component = components[i];
@@ -173,6 +176,7 @@ host_failure posix_files::find_folder(const std::vector<std::string>& components
   }
   folder = root_;
   for (const std::string& name : found) folder += '/' + name;
+  last = components.back();
   return host_failure::none;
 }
 
@@ -186,13 +190,11 @@ host_failure posix_files::find_file(std::string_view path, std::string& host_pat
     }
     spellings_.erase(known);
   }
-  std::optional<std::vector<std::string>> components = components_of(path);
-  if (!components) return host_failure::path_not_found;
   std::string folder;
-  if (host_failure failure = find_folder(*components, folder); failure != host_failure::none) {
+  std::string last;
+  if (host_failure failure = find_folder(path, folder, last); failure != host_failure::none) {
     return failure;
   }
-  const std::string& last = components->back();
   if (last.empty() || last == "." || last == "..") {
     host_path = folder;  // the folder itself; opening it is refused
     exists = true;
@@ -220,13 +222,11 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     if (descriptor < 0) spellings_.erase(known);
   }
   if (descriptor < 0) {
-    std::optional<std::vector<std::string>> components = components_of(path);
-    if (!components) return host_failure::path_not_found;
     std::string folder;
-    if (host_failure failure = find_folder(*components, folder); failure != host_failure::none) {
+    std::string last;
+    if (host_failure failure = find_folder(path, folder, last); failure != host_failure::none) {
       return failure;
     }
-    const std::string& last = components->back();
     const bool names_folder = last.empty() || last == "." || last == "..";
     std::string host_path = names_folder ? folder : folder + '/' + cp437_to_utf8(last);
     // The exact name first, in one call; only a miss pays for reading the folder.
@@ -424,11 +424,9 @@ bool posix_files::is_character_device(host_handle handle) {
 }
 
 std::string posix_files::first_match(std::string_view pattern) {
-  std::optional<std::vector<std::string>> components = components_of(pattern);
-  if (!components) return {};
   std::string folder;
-  if (find_folder(*components, folder) != host_failure::none) return {};
-  const std::string& wanted = components->back();
+  std::string wanted;
+  if (find_folder(pattern, folder, wanted) != host_failure::none) return {};
   directory_stream directory(opendir(folder.c_str()));
   if (!directory) return {};
   while (const dirent* entry = readdir(directory.get())) {

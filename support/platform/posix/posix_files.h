@@ -57,8 +57,9 @@ class posix_files : public host_files {
   std::string first_match(std::string_view pattern) override;
 
  private:
-  // The host folder of the directory components of a drive path, in order.
-  host_failure find_folder(const std::vector<std::string>& components, std::string& folder);
+  // The host folder of a drive path's directory components, and its last
+  // component: the name to look for in that folder.
+  host_failure find_folder(std::string_view path, std::string& folder, std::string& last);
   // The host path of a file; `exists` tells whether the last component was found.
   host_failure find_file(std::string_view path, std::string& host_path, bool& exists);
 

@@ -1,21 +1,13 @@
 #pragma once
 #include "support/platform/clock.h"
-#include "support/platform/waiter.h"
 
 namespace tarvik {
 
-// The local time of day, and a pause that waits in the waiter (see
-// waiter::pause).
-class system_clock : public clock_source {
+// The local time of day; the pause is the waiter's.
+class system_clock : public waiting_clock {
  public:
-  explicit system_clock(waiter& waits) : waits_(waits) {}
+  using waiting_clock::waiting_clock;
   time_of_day now() override;
-  void pause_milliseconds(int milliseconds) override {
-    waits_.pause(std::chrono::milliseconds(milliseconds));
-  }
-
- private:
-  waiter& waits_;
 };
 
 }  // namespace tarvik
