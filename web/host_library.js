@@ -13,7 +13,7 @@
 // emscripten's own implementations, kept under other names; this file is
 // read after the system libraries, so they are there to take.
 var tarvikOwnCalls = {};
-['__syscall_poll', '__syscall_ioctl', 'fd_read', 'fd_write', 'fd_close'].forEach(function(name) {
+['__syscall_poll', '__syscall_ioctl', 'fd_read', 'fd_write', 'fd_close'].forEach(function (name) {
   tarvikOwnCalls['$tarvik_own_' + name] = LibraryManager.library[name];
   tarvikOwnCalls['$tarvik_own_' + name + '__deps'] = LibraryManager.library[name + '__deps'] || [];
 });
@@ -24,16 +24,22 @@ mergeInto(LibraryManager.library, {
   $TARVIK_TERMINAL: {
     // The terminal's mode as the program last set it (struct termios).
     mode: null,
-    host: function() { return Module['tarvikHost']; },
+    host: function () {
+      return Module['tarvikHost'];
+    },
     // The standard streams while they are the emscripten tty they start as.
-    is_terminal: function(fd) {
+    is_terminal: function (fd) {
       if (fd < 0 || fd > 2) return false;
       var stream = FS.getStream(fd);
       return !!(stream && stream.tty);
     },
     // Readiness of one poll entry; files and pipes answer for themselves.
-    poll_mask: function(fd, events) {
-      var POLLIN = 1, POLLOUT = 4, POLLERR = 8, POLLHUP = 16, POLLNVAL = 32;
+    poll_mask: function (fd, events) {
+      var POLLIN = 1,
+        POLLOUT = 4,
+        POLLERR = 8,
+        POLLHUP = 16,
+        POLLNVAL = 32;
       var stream = FS.getStream(fd);
       if (!stream) return POLLNVAL;
       var mask;
@@ -44,10 +50,10 @@ mergeInto(LibraryManager.library, {
       }
       return mask & (events | POLLERR | POLLHUP);
     },
-    poll_once: function(fds, nfds) {
+    poll_once: function (fds, nfds) {
       var ready = 0;
       for (var i = 0; i < nfds; i++) {
-        var entry = fds + 8 * i;  // struct pollfd: int fd; short events, revents
+        var entry = fds + 8 * i; // struct pollfd: int fd; short events, revents
         var mask = TARVIK_TERMINAL.poll_mask(HEAP32[entry >> 2], HEAP16[(entry + 4) >> 1]);
         HEAP16[(entry + 6) >> 1] = mask;
         if (mask) ready++;
@@ -55,7 +61,7 @@ mergeInto(LibraryManager.library, {
       return ready;
     },
     // Copies waiting keys into the iovecs; the count into *pnum.
-    read_keys: function(iov, iovcnt, pnum) {
+    read_keys: function (iov, iovcnt, pnum) {
       var host = TARVIK_TERMINAL.host();
       var total = 0;
       for (var i = 0; i < iovcnt; i++) {
@@ -72,35 +78,40 @@ mergeInto(LibraryManager.library, {
   },
 
   __syscall_poll__deps: ['$TARVIK_TERMINAL', '$tarvik_own___syscall_poll'],
-  __syscall_poll: function(fds, nfds, timeout) {
-    return Asyncify.handleSleep(function(wakeUp) {
+  __syscall_poll: function (fds, nfds, timeout) {
+    return Asyncify.handleSleep(function (wakeUp) {
       var ready = TARVIK_TERMINAL.poll_once(fds, nfds);
       if (ready !== 0 || timeout === 0) {
         wakeUp(ready);
         return;
       }
-      TARVIK_TERMINAL.host().whenInput(function() { wakeUp(TARVIK_TERMINAL.poll_once(fds, nfds)); }, timeout);
+      TARVIK_TERMINAL.host().whenInput(function () {
+        wakeUp(TARVIK_TERMINAL.poll_once(fds, nfds));
+      }, timeout);
     });
   },
 
   fd_read__deps: ['$TARVIK_TERMINAL', '$tarvik_own_fd_read'],
-  fd_read: function(fd, iov, iovcnt, pnum) {
+  fd_read: function (fd, iov, iovcnt, pnum) {
     if (!TARVIK_TERMINAL.is_terminal(fd)) return tarvik_own_fd_read(fd, iov, iovcnt, pnum);
     var host = TARVIK_TERMINAL.host();
-    var O_NONBLOCK = 2048, EAGAIN = 6;
-    return Asyncify.handleSleep(function(wakeUp) {
+    var O_NONBLOCK = 2048,
+      EAGAIN = 6;
+    return Asyncify.handleSleep(function (wakeUp) {
       if (host.available() > 0) {
         wakeUp(TARVIK_TERMINAL.read_keys(iov, iovcnt, pnum));
       } else if (FS.getStream(fd).flags & O_NONBLOCK) {
         wakeUp(EAGAIN);
       } else {
-        host.whenInput(function() { wakeUp(TARVIK_TERMINAL.read_keys(iov, iovcnt, pnum)); }, -1);
+        host.whenInput(function () {
+          wakeUp(TARVIK_TERMINAL.read_keys(iov, iovcnt, pnum));
+        }, -1);
       }
     });
   },
 
   fd_write__deps: ['$TARVIK_TERMINAL', '$tarvik_own_fd_write'],
-  fd_write: function(fd, iov, iovcnt, pnum) {
+  fd_write: function (fd, iov, iovcnt, pnum) {
     if (!TARVIK_TERMINAL.is_terminal(fd)) return tarvik_own_fd_write(fd, iov, iovcnt, pnum);
     var total = 0;
     for (var i = 0; i < iovcnt; i++) {
@@ -115,10 +126,17 @@ mergeInto(LibraryManager.library, {
 
   // The Linux numbers, which emscripten's libc uses too.
   __syscall_ioctl__deps: ['$TARVIK_TERMINAL', '$tarvik_own___syscall_ioctl'],
-  __syscall_ioctl: function(fd, op, varargs) {
+  __syscall_ioctl: function (fd, op, varargs) {
     if (!TARVIK_TERMINAL.is_terminal(fd)) return tarvik_own___syscall_ioctl(fd, op, varargs);
-    var TCGETS = 0x5401, TCSETS = 0x5402, TCSETSW = 0x5403, TCSETSF = 0x5404, TCFLSH = 0x540B;
-    var TIOCGPGRP = 0x540F, TIOCGWINSZ = 0x5413, FIONREAD = 0x541B, TERMIOS_SIZE = 60;
+    var TCGETS = 0x5401,
+      TCSETS = 0x5402,
+      TCSETSW = 0x5403,
+      TCSETSF = 0x5404,
+      TCFLSH = 0x540b;
+    var TIOCGPGRP = 0x540f,
+      TIOCGWINSZ = 0x5413,
+      FIONREAD = 0x541b,
+      TERMIOS_SIZE = 60;
     var argument = HEAP32[varargs >> 2];
     var host = TARVIK_TERMINAL.host();
     switch (op) {
@@ -128,44 +146,51 @@ mergeInto(LibraryManager.library, {
         return 0;
       case TCSETSF:
         host.discardInput();
-        // fall through
+      // fall through
       case TCSETS:
       case TCSETSW:
         TARVIK_TERMINAL.mode = HEAPU8.slice(argument, argument + TERMIOS_SIZE);
         return 0;
       case TCFLSH:
-        if (argument === 0 || argument === 2) host.discardInput();  // TCIFLUSH, TCIOFLUSH
+        if (argument === 0 || argument === 2) host.discardInput(); // TCIFLUSH, TCIOFLUSH
         return 0;
-      case TIOCGWINSZ:  // struct winsize: rows, columns, then pixels
+      case TIOCGWINSZ: // struct winsize: rows, columns, then pixels
         HEAP16[argument >> 1] = 25;
         HEAP16[(argument + 2) >> 1] = 80;
         HEAP16[(argument + 4) >> 1] = 0;
         HEAP16[(argument + 6) >> 1] = 0;
         return 0;
-      case TIOCGPGRP:  // the program is the terminal's foreground: getpgrp()'s value
+      case TIOCGPGRP: // the program is the terminal's foreground: getpgrp()'s value
         HEAP32[argument >> 2] = 42;
         return 0;
       case FIONREAD:
         HEAP32[argument >> 2] = host.available();
         return 0;
       default:
-        return -28;  // EINVAL
+        return -28; // EINVAL
     }
   },
 
   fd_close__deps: ['$TARVIK_TERMINAL', '$tarvik_own_fd_close'],
-  fd_close: function(fd) {
+  fd_close: function (fd) {
     var O_ACCMODE = 3;
     var stream = FS.getStream(fd);
     var written = stream && FS.isFile(stream.node.mode) && (stream.flags & O_ACCMODE) !== 0 ? stream.path : null;
-    return Asyncify.handleSleep(function(wakeUp) {
+    return Asyncify.handleSleep(function (wakeUp) {
       var result = tarvik_own_fd_close(fd);
       var saving = written !== null && result === 0 ? TARVIK_TERMINAL.host().fileClosed(written) : null;
       if (!saving) {
         wakeUp(result);
         return;
       }
-      saving.then(function() { wakeUp(result); }, function() { wakeUp(result); });
+      saving.then(
+        function () {
+          wakeUp(result);
+        },
+        function () {
+          wakeUp(result);
+        },
+      );
     });
   },
 });

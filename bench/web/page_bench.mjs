@@ -31,7 +31,9 @@ for (const file of filesOf(site)) {
   const gz = gzipSync(bytes, { level: 9 }).length;
   raw += bytes.length;
   compressed += gz;
-  console.log(`  ${relative(site, file).padEnd(22)} ${String(bytes.length).padStart(8)} B  ${String(gz).padStart(7)} B gzip`);
+  console.log(
+    `  ${relative(site, file).padEnd(22)} ${String(bytes.length).padStart(8)} B  ${String(gz).padStart(7)} B gzip`,
+  );
 }
 console.log(`page weight: ${(compressed / 1024).toFixed(1)} KiB gzip (${(raw / 1024).toFixed(1)} KiB raw)`);
 
@@ -48,17 +50,20 @@ for (let i = 0; i < 7; i++) {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(`${base}?run=tarvgen`);
-  await page.waitForFunction(() => window.tarvikPage?.firstScreenAt !== null && window.tarvikPage?.bridge.waitingForKeys());
+  await page.waitForFunction(
+    () => window.tarvikPage?.firstScreenAt !== null && window.tarvikPage?.bridge.waitingForKeys(),
+  );
   firstScreens.push(await page.evaluate(() => window.tarvikPage.firstScreenAt));
   if (i < 6) await context.close();
   else {
     // The key round trip, at the file name prompt: each key is echoed.
     const trips = await page.evaluate(async () => {
       const { term, bridge } = window.tarvikPage;
-      const idle = () => new Promise((done) => {
-        const look = () => (bridge.waitingForKeys() ? done() : setTimeout(look, 0));
-        look();
-      });
+      const idle = () =>
+        new Promise((done) => {
+          const look = () => (bridge.waitingForKeys() ? done() : setTimeout(look, 0));
+          look();
+        });
       const times = [];
       for (let k = 0; k < 60; k++) {
         await idle();
@@ -72,15 +77,19 @@ for (let i = 0; i < 7; i++) {
           });
         });
         const typed = performance.now();
-        term.input(k % 2 === 0 ? 'a' : '\x7f', true);  // a key, then Backspace
+        term.input(k % 2 === 0 ? 'a' : '\x7f', true); // a key, then Backspace
         times.push((await parsed) - typed);
       }
       return times;
     });
-    console.log(`key round trip: median ${median(trips).toFixed(2)} ms over ${trips.length} keys (max ${Math.max(...trips).toFixed(2)} ms)`);
+    console.log(
+      `key round trip: median ${median(trips).toFixed(2)} ms over ${trips.length} keys (max ${Math.max(...trips).toFixed(2)} ms)`,
+    );
     await context.close();
   }
 }
-console.log(`first screen after navigation: median ${median(firstScreens).toFixed(0)} ms of ${firstScreens.length} fresh loads (${firstScreens.map((t) => t.toFixed(0)).join(', ')})`);
+console.log(
+  `first screen after navigation: median ${median(firstScreens).toFixed(0)} ms of ${firstScreens.length} fresh loads (${firstScreens.map((t) => t.toFixed(0)).join(', ')})`,
+);
 await browser.close();
 server.close();

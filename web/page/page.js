@@ -7,14 +7,41 @@ import { FileStore, indexedDbBackend, memoryBackend } from './store.js';
 // The sixteen colours of the PC's text screen (VGA values), in xterm.js's
 // ANSI order: the renderer sends PC blue as ANSI blue, and so on.
 const vga = {
-  black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
-  blue: '#0000aa', magenta: '#aa00aa', cyan: '#00aaaa', white: '#aaaaaa',
-  brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55', brightYellow: '#ffff55',
-  brightBlue: '#5555ff', brightMagenta: '#ff55ff', brightCyan: '#55ffff', brightWhite: '#ffffff',
+  black: '#000000',
+  red: '#aa0000',
+  green: '#00aa00',
+  yellow: '#aa5500',
+  blue: '#0000aa',
+  magenta: '#aa00aa',
+  cyan: '#00aaaa',
+  white: '#aaaaaa',
+  brightBlack: '#555555',
+  brightRed: '#ff5555',
+  brightGreen: '#55ff55',
+  brightYellow: '#ffff55',
+  brightBlue: '#5555ff',
+  brightMagenta: '#ff55ff',
+  brightCyan: '#55ffff',
+  brightWhite: '#ffffff',
 };
-const ansi_to_vga = [vga.black, vga.red, vga.green, vga.yellow, vga.blue, vga.magenta, vga.cyan, vga.white,
-  vga.brightBlack, vga.brightRed, vga.brightGreen, vga.brightYellow, vga.brightBlue, vga.brightMagenta,
-  vga.brightCyan, vga.brightWhite];
+const ansi_to_vga = [
+  vga.black,
+  vga.red,
+  vga.green,
+  vga.yellow,
+  vga.blue,
+  vga.magenta,
+  vga.cyan,
+  vga.white,
+  vga.brightBlack,
+  vga.brightRed,
+  vga.brightGreen,
+  vga.brightYellow,
+  vga.brightBlue,
+  vga.brightMagenta,
+  vga.brightCyan,
+  vga.brightWhite,
+];
 
 // Drive C: inside a running program's memory file system.
 const DRIVE_FOLDER = '/C';
@@ -22,10 +49,12 @@ const DRIVE_FOLDER = '/C';
 const BLINK_HALF_PERIOD_MS = 450;
 
 const store = new FileStore(indexedDbBackend(), async () => {
-  const given = await Promise.all(['tvk.txt', 'HELLO.TVK'].map(async (name) => {
-    const response = await fetch(`examples/${name}`);
-    return response.ok ? [name, new Uint8Array(await response.arrayBuffer())] : null;
-  }));
+  const given = await Promise.all(
+    ['tvk.txt', 'HELLO.TVK'].map(async (name) => {
+      const response = await fetch(`examples/${name}`);
+      return response.ok ? [name, new Uint8Array(await response.arrayBuffer())] : null;
+    }),
+  );
   return given.filter((file) => file !== null);
 });
 
@@ -37,9 +66,10 @@ const bridge = new TerminalBridge({
   bell: beep,
   // A file the browser refused to keep (its storage full, say) is still in
   // the program's memory: the page says so rather than losing it silently.
-  closed: () => store.closedByProgram().catch((error) => {
-    document.getElementById('status').textContent = `Drive C: could not keep a file in this browser: ${error}`;
-  }),
+  closed: () =>
+    store.closedByProgram().catch((error) => {
+      document.getElementById('status').textContent = `Drive C: could not keep a file in this browser: ${error}`;
+    }),
 });
 
 const choices = [...document.querySelectorAll('input[name="program"]')];
@@ -50,7 +80,8 @@ const chosen = () => choices.find((c) => c.checked).value;
 let ahead = null;
 function prepare(name) {
   const made = import(`./${name}.js`).then(({ default: factory }) =>
-    factory({ tarvikHost: bridge, print: (line) => console.log(line), printErr: (line) => console.warn(line) }));
+    factory({ tarvikHost: bridge, print: (line) => console.log(line), printErr: (line) => console.warn(line) }),
+  );
   made.catch(() => {});
   ahead = { name, made };
 }
@@ -75,7 +106,7 @@ const term = new Terminal({
   cols: 80,
   rows: 25,
   scrollback: 0,
-  allowProposedApi: true,  // decorations, for the blink
+  allowProposedApi: true, // decorations, for the blink
   screenReaderMode: true,
   fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
   fontSize: 16,
@@ -100,13 +131,12 @@ function beep() {
   const tone = audio.createOscillator();
   const volume = audio.createGain();
   tone.type = 'square';
-  tone.frequency.value = 294;  // the D the generator plays
+  tone.frequency.value = 294; // the D the generator plays
   volume.gain.value = 0.08;
   tone.connect(volume).connect(audio.destination);
   tone.start();
   tone.stop(audio.currentTime + 0.2);
 }
-
 
 term.onData((data) => bridge.type(data));
 // When the program's first screen was drawn, for the benchmarks.
@@ -119,7 +149,15 @@ term.onBell(beep);
 
 // What the tests and the benchmarks read.
 const page = {
-  term, bridge, store, running: null, beeps: 0, written: 0, runs: 0, lastStatus: null, firstScreenAt: null,
+  term,
+  bridge,
+  store,
+  running: null,
+  beeps: 0,
+  written: 0,
+  runs: 0,
+  lastStatus: null,
+  firstScreenAt: null,
   screenText: () => {
     const lines = [];
     for (let y = 0; y < term.rows; y++) lines.push(term.buffer.active.getLine(y).translateToString(true));
@@ -216,10 +254,12 @@ const forgetButton = document.getElementById('forget');
 function showChoice() {
   runButton.textContent = `${page.runs > 0 ? 'Run again' : 'Run'}: ${chosen()}`;
 }
-choices.forEach((c) => c.addEventListener('change', () => {
-  showChoice();
-  prepare(chosen());
-}));
+choices.forEach((c) =>
+  c.addEventListener('change', () => {
+    showChoice();
+    prepare(chosen());
+  }),
+);
 
 function setRunning(name) {
   page.running = name;
@@ -227,7 +267,6 @@ function setRunning(name) {
   forgetButton.disabled = name !== null;
   choices.forEach((c) => (c.disabled = name !== null));
 }
-
 
 async function runProgram(name) {
   setRunning(name);
@@ -285,11 +324,14 @@ term.textarea.setAttribute('aria-labelledby', 'screen-heading');
 if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 // Without IndexedDB (a private window of some browsers) the programs run
 // all the same, on a drive C: that lasts as long as the page.
-const usable = loaded.then(() => 'Choose a program and run it', async (error) => {
-  store.backend = memoryBackend();
-  await store.load();
-  return `Drive C: cannot be kept in this browser (${error}): files last until the page is closed`;
-});
+const usable = loaded.then(
+  () => 'Choose a program and run it',
+  async (error) => {
+    store.backend = memoryBackend();
+    await store.load();
+    return `Drive C: cannot be kept in this browser (${error}): files last until the page is closed`;
+  },
+);
 usable.then((told) => {
   showFiles(store.list());
   status.textContent = told;

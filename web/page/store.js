@@ -84,7 +84,7 @@ export class FileStore {
     this.backend = backend;
     this.examples = examples;
     this.files = new Map();
-    this.running = null;  // { fs, folder } while a program runs
+    this.running = null; // { fs, folder } while a program runs
     this.listeners = [];
   }
 

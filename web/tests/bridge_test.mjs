@@ -74,7 +74,11 @@ function memoryFs() {
     mkdir() {},
     writeFile: (path, data) => files.set(path, Uint8Array.from(data)),
     readFile: (path) => files.get(path),
-    readdir: (folder) => ['.', '..', ...[...files.keys()].filter((p) => p.startsWith(folder + '/')).map((p) => p.slice(folder.length + 1))],
+    readdir: (folder) => [
+      '.',
+      '..',
+      ...[...files.keys()].filter((p) => p.startsWith(folder + '/')).map((p) => p.slice(folder.length + 1)),
+    ],
     stat: () => ({ mode: 0o100644 }),
     isFile: () => true,
   };
@@ -94,7 +98,10 @@ test('an upload during a key wait reaches the store and the program, and does no
   assert.equal(woken, false);
   assert.equal(text(fs.readFile('/C/MYLIB.TVK')), 'print 1\r\n');
   assert.equal(text(backend.saved.files.get('MYLIB.TVK')), 'print 1\r\n');
-  assert.deepEqual(store.list().map((f) => f.name), ['MYLIB.TVK', 'tvk.txt']);
+  assert.deepEqual(
+    store.list().map((f) => f.name),
+    ['MYLIB.TVK', 'tvk.txt'],
+  );
 });
 
 test('what the program closed is committed; what it removed is forgotten; the examples come once', async () => {

@@ -7,8 +7,10 @@ import { chromium } from 'playwright-core';
 // The package's own binary, not the wrapper script on PATH.
 export function chromiumBinary() {
   const listed = execFileSync('dpkg', ['-L', 'chromium'], { encoding: 'utf8' }).split('\n');
-  const binary = listed.find((path) => /^\/usr\/lib\/.*\/chromium$/.test(path) && existsSync(path) && statSync(path).isFile());
-  if (!binary) throw new Error('Debian\'s chromium is not installed (make deps)');
+  const binary = listed.find(
+    (path) => /^\/usr\/lib\/.*\/chromium$/.test(path) && existsSync(path) && statSync(path).isFile(),
+  );
+  if (!binary) throw new Error("Debian's chromium is not installed (make deps)");
   return binary;
 }
 
@@ -28,7 +30,12 @@ export function screenBox(page) {
 // The colours ("r,g,b") a screenshot of the area shows, a pixel in from
 // its edges, so that a neighbouring cell does not count.
 export async function pixelsOf(page, area) {
-  const clip = { x: Math.ceil(area.x) + 1, y: Math.ceil(area.y) + 1, width: Math.floor(area.width) - 2, height: Math.floor(area.height) - 2 };
+  const clip = {
+    x: Math.ceil(area.x) + 1,
+    y: Math.ceil(area.y) + 1,
+    width: Math.floor(area.width) - 2,
+    height: Math.floor(area.height) - 2,
+  };
   const png = (await page.screenshot({ clip })).toString('base64');
   return page.evaluate(async (data) => {
     const blob = await (await fetch(`data:image/png;base64,${data}`)).blob();
@@ -50,12 +57,15 @@ export async function pixelsOf(page, area) {
 // whether that label is shown.
 export async function controlsOf(page) {
   const selector = 'button, input, select, textarea, a[href]';
-  const seen = await page.evaluate((all) =>
-    [...document.querySelectorAll(all)].map((control) => {
-      const by = control.getAttribute('aria-labelledby');
-      const label = control.labels?.[0] ?? (by ? document.getElementById(by) : null) ?? control;
-      return { label: label.innerText.trim(), shown: label.checkVisibility() };
-    }), selector);
+  const seen = await page.evaluate(
+    (all) =>
+      [...document.querySelectorAll(all)].map((control) => {
+        const by = control.getAttribute('aria-labelledby');
+        const label = control.labels?.[0] ?? (by ? document.getElementById(by) : null) ?? control;
+        return { label: label.innerText.trim(), shown: label.checkVisibility() };
+      }),
+    selector,
+  );
   const cdp = await page.context().newCDPSession(page);
   const { root } = await cdp.send('DOM.getDocument', { depth: 0 });
   const { nodeIds } = await cdp.send('DOM.querySelectorAll', { nodeId: root.nodeId, selector });

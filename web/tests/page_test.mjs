@@ -55,7 +55,10 @@ async function typeLines(page, lines) {
 }
 
 const screen = (page) => page.evaluate(() => window.tarvikPage.screenText());
-const ended = (page) => page.waitForFunction(() => window.tarvikPage.running === null).then(() => page.evaluate(() => window.tarvikPage.lastStatus));
+const ended = (page) =>
+  page
+    .waitForFunction(() => window.tarvikPage.running === null)
+    .then(() => page.evaluate(() => window.tarvikPage.lastStatus));
 
 async function download(page, name) {
   const [file] = await Promise.all([
@@ -118,7 +121,9 @@ test('a library uploaded while the generator waits is included', async () => {
   await run(page, 'tarvgen');
   await typeLines(page, ['up.bas']);
   const library = Array.from({ length: 10 }, (_, i) => `print "line ${i + 1}"`).join('\r\n') + '\r\n';
-  await page.locator('#upload').setInputFiles({ name: 'MYLIB.TVK', mimeType: 'text/plain', buffer: Buffer.from(library) });
+  await page
+    .locator('#upload')
+    .setInputFiles({ name: 'MYLIB.TVK', mimeType: 'text/plain', buffer: Buffer.from(library) });
   await page.waitForFunction(() => window.tarvikPage.store.list().some((f) => f.name === 'MYLIB.TVK'));
   await page.getByRole('row', { name: /MYLIB\.TVK/ }).waitFor();
   await page.locator('.xterm-helper-textarea').focus();
@@ -133,7 +138,10 @@ test("the librarian's start screen, and a library recorded line by line", async 
   await run(page, 'tarvshelf');
   const start = await screen(page);
   for (const shown of ['Tarvik 1 Librarian', 'Directory:', 'C:\\', 'Files:', 'HELLO.TVK', '1.New library', '2.Quit']) {
-    assert.ok(start.some((line) => line.trim() === shown || line.startsWith(shown)), `${shown} in\n${start.join('\n')}`);
+    assert.ok(
+      start.some((line) => line.trim() === shown || line.startsWith(shown)),
+      `${shown} in\n${start.join('\n')}`,
+    );
   }
   const recorded = Array.from({ length: 10 }, (_, i) => `print ${i * 10}`);
   await typeLines(page, ['1', 'new.tvk', ...recorded, '2']);
@@ -154,7 +162,10 @@ test('Ctrl-C breaks off the program: its end, the key wait and status 0', async 
   await page.keyboard.press('Control+C');
   await settle(page);
   const shown = await screen(page);
-  assert.ok(shown.some((line) => line.includes('*Break*')), shown.join('\n'));
+  assert.ok(
+    shown.some((line) => line.includes('*Break*')),
+    shown.join('\n'),
+  );
   assert.ok(shown.some((line) => line.includes('Hit any key to return to system')));
   assert.equal(await page.evaluate(() => window.tarvikPage.running), 'tarvgen');
   await page.keyboard.press('x');
@@ -162,12 +173,15 @@ test('Ctrl-C breaks off the program: its end, the key wait and status 0', async 
   await page.context().close();
 });
 
-test("an error ends the program with its report, the key wait and status 255", async () => {
+test('an error ends the program with its report, the key wait and status 255', async () => {
   const page = await openPage();
   await run(page, 'tarvgen');
   await typeLines(page, ['err.bas', 'include', 'nosuch.tvk']);
   const shown = await screen(page);
-  assert.ok(shown.some((line) => /^File not found in module tarvgen at address [0-9A-F]{4}:[0-9A-F]{4}$/.test(line)), shown.join('\n'));
+  assert.ok(
+    shown.some((line) => /^File not found in module tarvgen at address [0-9A-F]{4}:[0-9A-F]{4}$/.test(line)),
+    shown.join('\n'),
+  );
   await page.keyboard.press('Enter');
   assert.equal(await ended(page), 'ended with exit status 255');
   await page.getByRole('status').filter({ hasText: 'exit status 255' }).waitFor();
@@ -215,8 +229,10 @@ test("the blue screen in the PC's colours, and the blinking Syntax error", async
   assert.ok((await page.evaluate(() => window.tarvikPage.beeps)) >= 1);
   const box = await screenBox(page);
   const cell = (row, column, columns = 1) => ({
-    x: box.x + column * box.cellWidth, y: box.y + row * box.cellHeight,
-    width: columns * box.cellWidth, height: box.cellHeight,
+    x: box.x + column * box.cellWidth,
+    y: box.y + row * box.cellHeight,
+    width: columns * box.cellWidth,
+    height: box.cellHeight,
   });
   // An empty stretch of the working screen: VGA blue, nothing else.
   assert.deepEqual(await pixelsOf(page, cell(20, 40, 20)), ['0,0,170']);
@@ -228,8 +244,12 @@ test("the blue screen in the PC's colours, and the blinking Syntax error", async
   const inPhase = async (visible, take = () => pixelsOf(page, cell(errorRow, 0, 12))) => {
     for (;;) {
       await page.waitForFunction((v) => window.tarvikPage.blinkShown === v, visible);
-      const turn = await page.evaluate(() =>
-        new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(() => drawn(window.tarvikPage.blinkTurns)))));
+      const turn = await page.evaluate(
+        () =>
+          new Promise((drawn) =>
+            requestAnimationFrame(() => requestAnimationFrame(() => drawn(window.tarvikPage.blinkTurns))),
+          ),
+      );
       const taken = await take();
       if ((await page.evaluate(() => window.tarvikPage.blinkTurns)) === turn) return taken;
     }
@@ -277,7 +297,8 @@ test('the tone is a short beep through Web Audio, sounded only once a key was pr
   await typeLines(page, ['tone.bas', 'nosuch']);
   assert.ok((await screen(page)).includes('Syntax error'));
   const seen = await page.evaluate(() =>
-    window.audioSeen.map((s) => (s.context ? { allowed: s.allowed, state: s.context.state } : s)));
+    window.audioSeen.map((s) => (s.context ? { allowed: s.allowed, state: s.context.state } : s)),
+  );
   assert.deepEqual(seen[0], { allowed: true, state: 'running' });
   const tones = seen.filter((s) => s.tone !== undefined);
   assert.ok(tones.length >= 1, JSON.stringify(seen));
@@ -318,7 +339,10 @@ test('every control has a visible label and an accessible name; the screen is re
   assert.ok(await page.getByText('Upload a file into C:').isVisible());
   // Every control there is: each named, its label shown, the label in its name.
   const controls = await controlsOf(page);
-  assert.deepEqual(controls.map(({ role, name }) => [role, name]), expected);
+  assert.deepEqual(
+    controls.map(({ role, name }) => [role, name]),
+    expected,
+  );
   for (const { role, name, label, shown } of controls) {
     assert.ok(label !== '' && shown, `${role} "${name}" has a visible label`);
     assert.ok(name.includes(label), `${role} "${name}" has its label "${label}" in its name`);
@@ -335,7 +359,9 @@ test('every control has a visible label and an accessible name; the screen is re
 
 test('Forget all asks first: refused it keeps the files, accepted only the examples are back', async () => {
   const page = await openPage();
-  await page.locator('#upload').setInputFiles({ name: 'OWN.TXT', mimeType: 'text/plain', buffer: Buffer.from('x\r\n') });
+  await page
+    .locator('#upload')
+    .setInputFiles({ name: 'OWN.TXT', mimeType: 'text/plain', buffer: Buffer.from('x\r\n') });
   await page.getByRole('link', { name: 'Download OWN.TXT' }).waitFor();
   page.once('dialog', (dialog) => dialog.dismiss());
   await page.getByRole('button', { name: 'Forget all files' }).click();
@@ -346,7 +372,10 @@ test('Forget all asks first: refused it keeps the files, accepted only the examp
   await page.getByRole('link', { name: 'Download OWN.TXT' }).waitFor({ state: 'detached' });
   await page.reload();
   await page.waitForFunction(() => window.tarvikPage?.ready === true);
-  assert.deepEqual(await page.evaluate(() => window.tarvikPage.store.list().map((f) => f.name)), ['HELLO.TVK', 'tvk.txt']);
+  assert.deepEqual(await page.evaluate(() => window.tarvikPage.store.list().map((f) => f.name)), [
+    'HELLO.TVK',
+    'tvk.txt',
+  ]);
   await page.context().close();
 });
 
