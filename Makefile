@@ -59,9 +59,11 @@ deps:
 SANITIZE_DIR ?= build-sanitize
 
 # The C++ files as .clang-format lays them out (scripts/format-tree.sh
-# makes them so). Changes nothing.
+# makes them so), the JavaScript as Prettier does (scripts/prettier.sh
+# --write). Changes nothing.
 check-format:
 	sh scripts/check-format.sh
+	sh scripts/prettier.sh --check
 
 # The format check first, as it takes a second; then every test, then every
 # test again under the sanitizers (any report fails), then each fuzz target

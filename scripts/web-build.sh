@@ -12,10 +12,7 @@ export NODE_PATH=/usr/share/nodejs
 # TARVIK_WERROR=ON (as make test sets it): a warning fails the build.
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel "-DTARVIK_WERROR=${TARVIK_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "${JOBS:-2}" --target tarvgen tarvshelf
-if [ ! -f "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" ] ||
-   [ "$root/web/package-lock.json" -nt "$root/web/node_modules/.package-lock.json" ]; then
-  (cd "$root/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
-fi
+sh "$root/scripts/web-npm.sh"
 rm -rf "$site.new"
 mkdir -p "$site.new/examples"
 cp "$root"/web/page/index.html "$root"/web/page/page.css "$root"/web/page/page.js \
