@@ -5,13 +5,14 @@
 set(TARVIK_TESTS OFF CACHE BOOL "" FORCE)
 set(TARVIK_BENCHMARKS OFF CACHE BOOL "" FORCE)
 
-# What the toolchain's old libc++ lacks, for this build only.
-add_compile_options(-isystem ${PROJECT_SOURCE_DIR}/support/platform/web/shims)
+# What the toolchain's old libc++ lacks, for this build only (the fuzz build
+# shares the folder's stand-in for <source_location>).
+add_compile_options(-isystem ${PROJECT_SOURCE_DIR}/cmake/toolchain_shims)
 # The ends of a program unwind with a thrown object.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-set(tarvik_web_library ${PROJECT_SOURCE_DIR}/web/host_library.js)
+set(tarvik_web_library ${PROJECT_SOURCE_DIR}/support/platform/web/host_library.js)
 function(tarvik_web_program name)
   set_target_properties(${name} PROPERTIES SUFFIX ".js" LINK_DEPENDS ${tarvik_web_library})
   target_link_options(${name} PRIVATE

@@ -28,23 +28,43 @@ foreach(entry ${layers})
 endforeach()
 # Inside the platform layer the hosts stand apart: the POSIX and the Windows
 # host never include each other, and the terminal code (which the POSIX and
-# the web host share) never includes the Windows host. The web host's own
-# part (web/) may use the POSIX host and the terminal code but never the
-# Windows host, and nothing else includes it. What all hosts use lives in
-# platform/ itself.
-set(host_rules "posix:windows,web" "windows:posix,terminal,web" "terminal:windows,web" "web:windows")
+# the web host share) never includes the Windows host nor the POSIX host. The
+# web host's own part (web/) may use the POSIX host and the terminal code but
+# never the Windows host, and nothing else includes it. What all hosts use
+# lives in platform/ itself and includes no host. Of the runtime, only each
+# host's start makes that host's devices. Each rule: files (below support/),
+# then the host folders of platform/ they must not include.
+set(host_rules
+  "platform/posix/*:windows,web"
+  "platform/windows/*:posix,terminal,web"
+  "platform/terminal/*:posix,windows,web"
+  "platform/web/*:windows"
+  "platform/*:posix,terminal,windows,web"
+  "runtime/posix_program.cpp:windows"
+  "runtime/windows_program.cpp:posix,terminal,web"
+  "runtime/*:posix,terminal,windows,web")
+set(host_starts runtime/posix_program.cpp runtime/windows_program.cpp)
 foreach(rule ${host_rules})
-  string(REGEX REPLACE ":.*" "" folder "${rule}")
+  string(REGEX REPLACE ":.*" "" pattern "${rule}")
   string(REGEX REPLACE "^[^:]*:" "" banned "${rule}")
   string(REPLACE "," ";" banned "${banned}")
-  file(GLOB_RECURSE files ${SOURCE_DIR}/support/platform/${folder}/*.cpp ${SOURCE_DIR}/support/platform/${folder}/*.h)
+  # A folder's own files (platform/* is the root's, not its hosts'); the
+  # runtime's shared files leave out the starts, which have rules of their own.
+  file(GLOB files LIST_DIRECTORIES false ${SOURCE_DIR}/support/${pattern})
   foreach(file ${files})
+    file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+    string(REGEX REPLACE "^support/" "" inside "${shown}")
+    if(pattern STREQUAL "runtime/*" AND inside IN_LIST host_starts)
+      continue()
+    endif()
+    if(NOT file MATCHES "\\.(cpp|h)$")
+      continue()
+    endif()
     file(STRINGS ${file} includes REGEX "^#include \"support/platform/[^/\"]+/")
     foreach(line ${includes})
       string(REGEX REPLACE "^#include \"support/platform/([^/\"]+)/.*" "\\1" used "${line}")
       if(used IN_LIST banned)
-        file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
-        message(SEND_ERROR "${shown}: platform/${folder} includes platform/${used}: ${line}")
+        message(SEND_ERROR "${shown}: it includes platform/${used}: ${line}")
         math(EXPR faults "${faults} + 1")
       endif()
     endforeach()

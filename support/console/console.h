@@ -24,7 +24,8 @@ struct console_state {
 };
 
 // What a run works through; none of it is owned here. The host's start
-// fills it in (support/runtime/host_program.cpp), a test with its fakes.
+// fills it in (support/runtime/posix_program.cpp or windows_program.cpp), a
+// test with its fakes.
 struct run_devices {
   display* screen_out = nullptr;
   keyboard* keys = nullptr;

@@ -142,6 +142,18 @@ class typed_keys {
   ~typed_keys() = default;
 };
 
+// What a stop from outside (POSIX) does to the terminal: put back as at an end
+// before the program stops, taken again once it is continued (the waiter
+// then reports a resize, and the screen is painted anew).
+class stop_handler {
+ public:
+  virtual void leave_for_stop() = 0;
+  virtual void back_after_stop() = 0;
+
+ protected:
+  ~stop_handler() = default;
+};
+
 class waiter {
  public:
   using clock = wait_request::clock;

@@ -2,7 +2,7 @@
 // typed wait here as bytes until the program reads them, a program that
 // waits for keys is woken by the first byte (or by its time running out),
 // and the program's output goes to the screen. The program's side of it is
-// web/host_library.js.
+// support/platform/web/host_library.js.
 
 // As many bytes as the program may have unread: a paste or a held key
 // beyond it is refused with the bell, like the PC's full key buffer.

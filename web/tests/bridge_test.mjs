@@ -1,5 +1,5 @@
 // The bridge between xterm.js and a program, and the store of drive C:, as
-// the program's system calls (web/host_library.js) use them.
+// the program's system calls (support/platform/web/host_library.js) use them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { TerminalBridge } from '../page/bridge.js';

@@ -5,18 +5,6 @@
 
 namespace tarvik {
 
-// What a stop from outside does to the terminal: put back as at an end
-// before the program stops, taken again once it is continued (the waiter
-// then reports a resize, and the screen is painted anew).
-class stop_handler {
- public:
-  virtual void leave_for_stop() = 0;
-  virtual void back_after_stop() = 0;
-
- protected:
-  ~stop_handler() = default;
-};
-
 class posix_waiter : public waiter {
  public:
   // `terminal_fd` is the keyboard's terminal; -1 when the keys come from elsewhere.

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "support/platform/posix/posix_waiter.h"
 #include "support/platform/screen_device.h"
 #include "support/platform/terminal/renderer.h"
 #include "support/platform/terminal/tty.h"
+#include "support/platform/waiter.h"
 
 namespace tarvik {
 
