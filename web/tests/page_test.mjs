@@ -35,9 +35,20 @@ async function openPage(context = null) {
   return page;
 }
 
-// Until the program has done all it can with what was typed, or ended.
-const settle = (page) =>
-  page.waitForFunction(() => window.tarvikPage.running === null || window.tarvikPage.bridge.waitingForKeys());
+// Until the program has done all it can with what was typed, or ended,
+// and xterm.js has parsed all it wrote (its write callback: xterm.js
+// parses asynchronously, so the screen's text lags the program's output).
+async function settle(page) {
+  await page.waitForFunction(() => window.tarvikPage.running === null || window.tarvikPage.bridge.waitingForKeys());
+  await parsed(page);
+}
+const parsed = (page) => page.evaluate(() => new Promise((done) => window.tarvikPage.term.write('', done)));
+// The screen as drawn: parsed, then two frames for xterm.js's renderer,
+// which draws at the next animation frame.
+async function drawn(page) {
+  await parsed(page);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
 
 async function run(page, program) {
   await page.getByRole('radio', { name: new RegExp(`^${program},`) }).check();
@@ -222,6 +233,7 @@ test("the blue screen in the PC's colours, and the blinking Syntax error", async
   await page.setViewportSize({ width: 1280, height: 640 });
   await run(page, 'tarvgen');
   await typeLines(page, ['blue.bas', 'prnt', 'Hello world', 'nosuch']);
+  await drawn(page);
   const rows = await screen(page);
   const errorRow = rows.findIndex((line) => line === 'Syntax error');
   assert.ok(errorRow >= 0, rows.join('\n'));
@@ -244,12 +256,8 @@ test("the blue screen in the PC's colours, and the blinking Syntax error", async
   const inPhase = async (visible, take = () => pixelsOf(page, cell(errorRow, 0, 12))) => {
     for (;;) {
       await page.waitForFunction((v) => window.tarvikPage.blinkShown === v, visible);
-      const turn = await page.evaluate(
-        () =>
-          new Promise((drawn) =>
-            requestAnimationFrame(() => requestAnimationFrame(() => drawn(window.tarvikPage.blinkTurns))),
-          ),
-      );
+      const turn = await page.evaluate(() => window.tarvikPage.blinkTurns);
+      await drawn(page);
       const taken = await take();
       if ((await page.evaluate(() => window.tarvikPage.blinkTurns)) === turn) return taken;
     }
@@ -364,8 +372,8 @@ test('Forget all asks first: refused it keeps the files, accepted only the examp
     .setInputFiles({ name: 'OWN.TXT', mimeType: 'text/plain', buffer: Buffer.from('x\r\n') });
   await page.getByRole('link', { name: 'Download OWN.TXT' }).waitFor();
   page.once('dialog', (dialog) => dialog.dismiss());
+  // The question refused, the click's handler has returned: nothing else runs.
   await page.getByRole('button', { name: 'Forget all files' }).click();
-  await page.waitForTimeout(50);
   assert.equal(await page.getByRole('link', { name: 'Download OWN.TXT' }).count(), 1);
   page.once('dialog', (dialog) => dialog.accept());
   await page.getByRole('button', { name: 'Forget all files' }).click();
