@@ -1,10 +1,13 @@
 #!/bin/sh
 # The Windows build under Wine: start-up to the first prompt against a
-# trivial .exe started the same way in the same run, and the console cells
-# written per typed key. Usage: bench/windows_speed.sh [WINDOWS_BUILD_DIR] [RUNS]
+# trivial .exe started the same way in the same run, the cost of one
+# scripted command against the append floor (append_loop.exe: open, lock,
+# write a line, close), and the console cells written per typed key.
+# Usage: bench/windows_speed.sh [WINDOWS_BUILD_DIR] [RUNS] [COMMANDS]
 set -e
 build=$(cd "${1:-build-windows}" && pwd)
 runs=${2:-20}
+commands=${3:-5000}
 export WINEPREFIX="$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 [ -d "$WINEPREFIX" ] || wineboot -i >/dev/null 2>&1
 scratch=$(mktemp -d)
@@ -39,6 +42,32 @@ for name, exe in (("tarvgen.exe", sys.argv[2]), ("trivial.exe", sys.argv[3])):
     print(f"start-up to first prompt under Wine, {name}: median {statistics.median(times):.1f} ms "
           f"(min {min(times):.1f}, max {max(times):.1f}, {runs} runs)")
 PY
+
+# Microseconds per command: a script of COMMANDS cls lines through
+# tarvgen.exe, less a script of none, so that the start costs nothing; the
+# same for the floor, COMMANDS appends less none. Median of three runs each.
+if [ -x "$build/bin/append_loop.exe" ]; then
+  python3 - "$commands" "$build/bin/tarvgen.exe" "$build/bin/append_loop.exe" "$scratch" <<'PY'
+import os, subprocess, sys, time, statistics
+count, tarvgen, floor, scratch = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+def script(n):
+    return ("OUT.BAS\n" + "cls\n" * n + "system\n").encode()
+def timed(argv, given):
+    for name in ("OUT.BAS", "OUT.BAK", "FLOOR.BAS"):
+        try: os.remove(os.path.join(scratch, name))
+        except FileNotFoundError: pass
+    start = time.monotonic()
+    subprocess.run(argv, input=given, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   cwd=scratch, check=True)
+    return time.monotonic() - start
+def per_command(run):
+    return statistics.median((run(count) - run(0)) / count * 1e6 for _ in range(3))
+generator = per_command(lambda n: timed(["wine", tarvgen], script(n)))
+appends = per_command(lambda n: timed(["wine", floor, "FLOOR.BAS", str(n)], b""))
+print(f"one scripted command under Wine ({count} commands): tarvgen.exe {generator:.0f} us, "
+      f"open-lock-write-close {appends:.0f} us, ratio {generator / appends:.2f}")
+PY
+fi
 
 # The console's cells per key, in a pseudo-terminal (Wine's console draws there).
 if [ -x "$build/bin/console_cells.exe" ]; then
