@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "support/platform/windows/windows_errors.h"
 #include "support/platform/windows/windows_files.h"
@@ -17,19 +18,52 @@ namespace {
 constexpr DWORD lock_offset_high = 0x7FFFFFFF;
 constexpr DWORD lock_offset_low = 0xFFFFFFFE;
 
-std::uint64_t ticks_of(const FILETIME& time) {
-  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+// The file's index, through ntdll (the Win32 calls that tell it also ask
+// for the volume serial); 0 where the system does not say.
+std::uint64_t file_index_of(void* handle) {
+  struct status_block {
+    union {
+      LONG status;
+      void* pointer;
+    };
+    ULONG_PTR information;
+  };
+  using query_function = LONG(WINAPI*)(HANDLE, status_block*, void*, ULONG, int);
+  constexpr int file_internal_information = 6;
+  static const auto query = reinterpret_cast<query_function>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+  LARGE_INTEGER index{};
+  status_block done{};
+  if (query == nullptr || query(handle, &done, &index, sizeof index, file_internal_information) < 0)
+    return 0;
+  return static_cast<std::uint64_t>(index.QuadPart);
 }
 
 }  // namespace
 
-bool windows_files::state_of(void* handle, file_state& state) {
-  BY_HANDLE_FILE_INFORMATION facts;
-  if (!GetFileInformationByHandle(handle, &facts)) return false;
-  state.volume = facts.dwVolumeSerialNumber;
-  state.index = (static_cast<std::uint64_t>(facts.nFileIndexHigh) << 32) | facts.nFileIndexLow;
-  state.size = (static_cast<std::uint64_t>(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow;
-  state.written_at = ticks_of(facts.ftLastWriteTime);
+// GetFileInformationByHandle would tell all of it in one call, but it asks
+// for the volume serial each time, which costs more than the whole append
+// under Wine: the serial is asked once per drive and kept, and the rest
+// comes from calls that only look at the file.
+bool windows_files::state_of(void* handle, char drive, file_state& state) {
+  FILE_BASIC_INFO times;
+  FILE_STANDARD_INFO sizes;
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) ||
+      !GetFileInformationByHandleEx(handle, FileStandardInfo, &sizes, sizeof sizes))
+    return false;
+  const std::size_t slot = drive >= 'A' && drive <= 'Z' ? drive - 'A' : volumes_.size() - 1;
+  std::optional<std::uint32_t>& volume = volumes_[slot];
+  if (!volume || slot == volumes_.size() - 1) {
+    DWORD serial = 0;
+    // A file system that tells no serial: its files differ by index alone.
+    if (!GetVolumeInformationByHandleW(handle, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0))
+      serial = 0;
+    volume = serial;
+  }
+  state.volume = *volume;
+  state.index = file_index_of(handle);
+  state.size = static_cast<std::uint64_t>(sizes.EndOfFile.QuadPart);
+  state.written_at = static_cast<std::uint64_t>(times.LastWriteTime.QuadPart);
   return true;
 }
 
@@ -102,7 +136,8 @@ bool windows_files::as_last_appended(host_handle handle) {
   const open_file* file = find(handle);
   if (!last_append_known_ || !file || !file->at_end) return false;
   const file_state& now = file->state;
-  return now.volume == last_append_.volume && now.index == last_append_.index &&
+  // A file whose index the system does not tell is never known again.
+  return now.index != 0 && now.volume == last_append_.volume && now.index == last_append_.index &&
          now.size == last_append_.size && now.written_at <= last_append_closed_;
 }
 

@@ -121,7 +121,8 @@ host_failure windows_files::open(std::string_view path, host_access access, host
   // output's cut included: no append is cut in two by another run's start.
   file.locks_to_write = access != host_access::read && type == FILE_TYPE_DISK;
   if (access == host_access::append && type == FILE_TYPE_DISK) {
-    if (!state_of(opened, file.state)) {
+    const char drive = path.size() >= 2 && path[1] == ':' ? upper_case(path[0]) : '\0';
+    if (!state_of(opened, drive, file.state)) {
       const host_failure failure = last_failure(win32_call::open);
       CloseHandle(opened);
       return failure;

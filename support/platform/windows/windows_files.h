@@ -7,7 +7,9 @@
 // where it is typed, as a unit that does not exist, and no path that ends in
 // one reaches the system. A folder of the current directory that bears such
 // a name is just a folder.
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +82,11 @@ class windows_files : public host_files {
     void* lock_holder = nullptr;
   };
   open_file* find(host_handle handle);
-  static bool state_of(void* handle, file_state& state);
+  // The state of an open file on `drive` (its letter, as the path named it).
+  bool state_of(void* handle, char drive, file_state& state);
+  // Each drive's volume serial, asked once; the last slot, for a path with
+  // no drive letter, is asked every time.
+  std::array<std::optional<std::uint32_t>, 27> volumes_{};
   host_failure take_lock(open_file& file);
   // The file as the last append handle at its end left it, and the clock
   // when that handle was closed: a later change has a later write time.

@@ -257,6 +257,39 @@ TEST(windows_files, an_append_handle_writes_at_the_end_unless_told_where) {
   EXPECT_EQ(folder.read("LIB.TXT"), "one\r\nab");
 }
 
+// The file as this program's last append left it is known again without a
+// look at its end; another file put under its name is not, even with the
+// same size and an older write time.
+TEST(windows_files, the_last_append_is_known_by_file_and_state) {
+  temp_folder folder;
+  folder.write("LIB.TXT", "one\r\n");
+  windows_files files;
+  const std::string path = drive_path(folder.path() / "LIB.TXT");
+  host_handle handle = 0;
+  ASSERT_EQ(files.open(path, host_access::append, handle), host_failure::none);
+  EXPECT_EQ(write_all(files, handle, "two\r\n"), "");
+  EXPECT_EQ(files.close(handle), host_failure::none);
+  for (int again = 0; again < 2; ++again) {
+    ASSERT_EQ(files.open(path, host_access::append, handle), host_failure::none);
+    EXPECT_TRUE(files.as_last_appended(handle)) << again;
+    EXPECT_EQ(files.close(handle), host_failure::none);
+  }
+
+  folder.write("OTHER.TXT", "one\r\ntwo\r\n");
+  const std::wstring other = (folder.path() / "OTHER.TXT").wstring();
+  HANDLE touched = CreateFileW(other.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(touched, INVALID_HANDLE_VALUE);
+  const FILETIME long_ago{0x10000000, 0x01000000};
+  EXPECT_TRUE(SetFileTime(touched, nullptr, nullptr, &long_ago));
+  CloseHandle(touched);
+  ASSERT_TRUE(MoveFileExW(other.c_str(), (folder.path() / "LIB.TXT").wstring().c_str(),
+                          MOVEFILE_REPLACE_EXISTING));
+  ASSERT_EQ(files.open(path, host_access::append, handle), host_failure::none);
+  EXPECT_FALSE(files.as_last_appended(handle));
+  EXPECT_EQ(files.close(handle), host_failure::none);
+}
+
 // The lock keeps a second writer waiting until the first closes, and leaves
 // the file's bytes free to read meanwhile (Windows locks would refuse them).
 TEST(windows_files, the_lock_waits_for_the_holder_and_leaves_reads_alone) {
