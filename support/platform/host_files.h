@@ -96,10 +96,11 @@ class host_files {
   // append handle that wrote at the end left it: nothing changed it since.
   virtual bool as_last_appended(host_handle) { return false; }
 
-  // The first ordinary file (no directory, no hidden file) in the directory of
-  // `pattern` whose name matches its last component ("*" and "?" as wildcards),
-  // in the host's directory order, stopping at the first match. The name comes
-  // back as stored. No match and a missing directory both give "".
+  // The first ordinary file (no directory, no hidden or system file) in the
+  // directory of `pattern` whose name matches its last component ("*" and "?"
+  // as wildcards), in the host's directory order, stopping at the first
+  // match. The name comes back as stored. No match and a missing directory
+  // both give "".
   virtual std::string first_match(std::string_view pattern) = 0;
 };
 

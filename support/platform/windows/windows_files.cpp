@@ -307,8 +307,8 @@ std::string windows_files::first_match(std::string_view pattern) {
   if (search == INVALID_HANDLE_VALUE) return {};
   std::string found;
   do {
-    constexpr DWORD not_ordinary =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DEVICE;
+    constexpr DWORD not_ordinary = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
     if (entry.dwFileAttributes & not_ordinary) continue;
     std::optional<std::string> name = wide_to_cp437(entry.cFileName);
     if (name && matches_pattern(wanted, *name)) {

@@ -208,6 +208,8 @@ TEST(windows_files, first_match_takes_only_ordinary_visible_files) {
   std::filesystem::create_directory(folder.path() / "DIR.TVK");
   folder.write("HIDDEN.TVK", "x");
   SetFileAttributesW((folder.path() / "HIDDEN.TVK").wstring().c_str(), FILE_ATTRIBUTE_HIDDEN);
+  folder.write("AA.TVK", "x");
+  SetFileAttributesW((folder.path() / "AA.TVK").wstring().c_str(), FILE_ATTRIBUTE_SYSTEM);
   folder.write("one.tvk", "x");
   folder.write("NOTES.TXT", "x");
   std::ofstream(folder.path() / std::filesystem::path(u8"\u00E9T\u00E9.BAS")) << "x";
@@ -219,6 +221,7 @@ TEST(windows_files, first_match_takes_only_ordinary_visible_files) {
   EXPECT_EQ(files.first_match(in + "\x82T\x82.*"), "\x82T\x82.BAS");
   EXPECT_EQ(files.first_match(in + "NONE\\*.*"), "");
   EXPECT_EQ(files.first_match(in + "H*.TVK"), "");
+  EXPECT_EQ(files.first_match(in + "A*.TVK"), "");
 }
 
 std::string write_all(windows_files& files, host_handle handle, const std::string& bytes) {
