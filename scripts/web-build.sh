@@ -15,8 +15,8 @@ cmake --build "$build" -j "${JOBS:-2}" --target tarvgen tarvshelf
 sh "$root/scripts/web-npm.sh"
 rm -rf "$site.new"
 mkdir -p "$site.new/examples"
-cp "$root"/web/page/index.html "$root"/web/page/page.css "$root"/web/page/page.js \
-   "$root"/web/page/bridge.js "$root"/web/page/store.js "$site.new/"
+# Every file of the page (sw.js is written over last, with the build's hash).
+cp "$root"/web/page/* "$site.new/"
 # Without its source map line: the map is not shipped.
 sed '/^\/\/# sourceMappingURL=/d' "$root/web/node_modules/@xterm/xterm/lib/xterm.mjs" > "$site.new/xterm.mjs"
 cp "$root/web/node_modules/@xterm/xterm/css/xterm.css" "$site.new/"
@@ -24,6 +24,8 @@ for program in tarvgen tarvshelf; do
   cp "$build/bin/$program.js" "$build/bin/$program.wasm" "$site.new/"
 done
 cp "$root/examples/tvk.txt" "$root/examples/HELLO.TVK" "$site.new/examples/"
+# The manifest's icons, then the service worker that keeps every file.
+node "$root/scripts/web-offline.mjs" "$site.new" "$root/web/page/sw.js"
 rm -rf "$site"
 mv "$site.new" "$site"
 echo "The page is in $site/ (make web-serve to try it)"

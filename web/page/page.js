@@ -3,6 +3,7 @@
 // tarvshelf.js, built by `make web`) on the bridge.
 import { TerminalBridge } from './bridge.js';
 import { FileStore, indexedDbBackend, memoryBackend } from './store.js';
+import { keepOffline } from './offline.js';
 
 // The sixteen colours of the PC's text screen (VGA values), in xterm.js's
 // ANSI order: the renderer sends PC blue as ANSI blue, and so on.
@@ -338,4 +339,5 @@ usable.then((told) => {
   showChoice();
   page.ready = true;
   if (asked === chosen()) runProgram(asked);
+  keepOffline(() => page.running === null);
 });
