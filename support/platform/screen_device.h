@@ -87,8 +87,13 @@ class screen_device {
   // The same before the screen was claimed: `lines` written first.
   virtual void finish_plain(plain_lines lines) = 0;
 
- protected:
-  ~screen_device() = default;
+  // A stop from outside (POSIX): the window is put back as at an end before
+  // the program stops, and taken again once it is continued (a resize then
+  // shows the screen anew). A window that needs nothing for it does nothing.
+  virtual void leave_for_stop() {}
+  virtual void back_after_stop() {}
+
+  virtual ~screen_device() = default;
 };
 
 // A keyboard of the window the presenter shows. Its read_key() also returns

@@ -182,6 +182,8 @@ class waiter {
 
   // The keyboard of the terminal while it exists (nullptr: none).
   void watch_keys(typed_keys* keys) { keys_ = keys; }
+  // The display's side of a stop while it exists (nullptr: none).
+  void handle_stops(stop_handler* handler) { stops_ = handler; }
 
  protected:
   // What the host's block watches of the keyboard's terminal.
@@ -218,9 +220,11 @@ class waiter {
   static std::optional<std::chrono::milliseconds> time_left(
       const std::optional<clock::time_point>& deadline);
   typed_keys* watched_keys() const { return keys_; }
+  stop_handler* watched_stops() const { return stops_; }
 
  private:
   typed_keys* keys_ = nullptr;
+  stop_handler* stops_ = nullptr;
 };
 
 // How a wait during a transfer on a pipe or device ends the transfer: the

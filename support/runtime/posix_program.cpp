@@ -9,20 +9,15 @@
 #include <string>
 #include <unistd.h>
 
-#include "support/console/console.h"
-#include "support/platform/line_input.h"
-#include "support/platform/plain_output.h"
 #include "support/platform/posix/posix_files.h"
 #include "support/platform/posix/posix_waiter.h"
 #include "support/platform/posix/signals.h"
 #include "support/platform/posix/system_clock.h"
-#include "support/platform/presenter.h"
-#include "support/platform/recorded_session_display.h"
 #include "support/platform/terminal/terminal_capabilities.h"
 #include "support/platform/terminal/terminal_keyboard.h"
 #include "support/platform/terminal/terminal_screen.h"
 #include "support/platform/terminal/tty.h"
-#include "support/runtime/run_program.h"
+#include "support/runtime/program_devices.h"
 
 namespace tarvik {
 
@@ -61,6 +56,31 @@ int refuse_terminal(std::string_view module_name, int error) {
   return 1;
 }
 
+// The descriptor the screen is written to: the standard output, or the
+// keyboard's terminal opened for it (closed at the end); -1: none.
+class screen_descriptor {
+ public:
+  explicit screen_descriptor(int fd) : fd_(fd) {}
+  ~screen_descriptor() {
+    if (fd_ > STDERR_FILENO) ::close(fd_);
+  }
+  screen_descriptor(const screen_descriptor&) = delete;
+  screen_descriptor& operator=(const screen_descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The signals are recorded for the waits while the program runs, and
+// handled as before once it ends.
+struct recorded_signals {
+  recorded_signals() { install_signal_recording(); }
+  ~recorded_signals() { restore_signal_handling(); }
+  recorded_signals(const recorded_signals&) = delete;
+  recorded_signals& operator=(const recorded_signals&) = delete;
+};
+
 }  // namespace
 
 int run_on_host(std::string_view module_name, void (*body)()) {
@@ -77,86 +97,42 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   // The keyboard's terminal shows the screen also when the output is
   // recorded elsewhere.
   const bool screen_on_keyboard = stdin_is_console && !stdout_is_console && full_screen;
+  const bool terminal_keys = stdin_is_console && (stdout_is_console || screen_on_keyboard) &&
+                             full_screen;
 
   char folder[PATH_MAX];
   std::string start_folder = ::getcwd(folder, sizeof folder) ? folder : ".";
 
-  install_signal_recording();
-  const bool terminal_keys = stdin_is_console && (stdout_is_console || screen_on_keyboard) &&
-                             full_screen;
+  const recorded_signals signals;
   posix_waiter waits(terminal_keys ? STDIN_FILENO : -1);
   posix_files files(start_folder, &waits);
   system_clock clock(waits);
-  int screen_fd = stdout_is_console ? STDOUT_FILENO : -1;
-  if (screen_on_keyboard) screen_fd = open_keyboard_terminal_for_writing();
+  const screen_descriptor screen_fd(stdout_is_console    ? STDOUT_FILENO
+                                    : screen_on_keyboard ? open_keyboard_terminal_for_writing()
+                                                         : -1);
   // The terminal outlives the devices that use it; its destructor puts the
   // mode back once more should anything above have been skipped.
   std::optional<tty> terminal;
-  std::unique_ptr<terminal_screen> screen_device;
-  std::unique_ptr<presenter> terminal_presenter;
-  std::unique_ptr<terminal_keyboard> terminal_keys_in;
-  std::unique_ptr<display> transcript;
-  std::unique_ptr<display> recorded;
-  std::unique_ptr<keyboard> keys;
-  display* screen_out = nullptr;
-  if (full_screen && screen_fd >= 0) {
+  host_devices made(waits, files, clock, stdin_is_console, stdout_is_console);
+  made.lines = {stdin_is_console, stdin_is_console && stdout_is_console};
+  if (full_screen && screen_fd.get() >= 0) {
     // Raw mode on the output too: the renderer's bytes must go out unchanged.
-    terminal.emplace(STDIN_FILENO, screen_fd);
+    terminal.emplace(STDIN_FILENO, screen_fd.get());
     terminal->wait_with(&waits);
     if (!terminal->enter_raw_mode()) {
       const int error = errno;
       terminal.reset();
-      if (screen_fd != STDOUT_FILENO) ::close(screen_fd);
-      restore_signal_handling();
       return refuse_terminal(module_name, error);
     }
-    screen_device = std::make_unique<terminal_screen>(*terminal, capabilities);
-    waits.handle_stops(screen_device.get());
-    terminal_presenter = std::make_unique<presenter>(*screen_device, waits);
-    screen_out = terminal_presenter.get();
+    made.screen = std::make_unique<terminal_screen>(*terminal, capabilities);
     if (terminal_keys) {
-      terminal_keys_in = std::make_unique<terminal_keyboard>(*terminal, waits);
-      terminal_keys_in->ask_for_protocol();
-      keys = std::make_unique<presented_keyboard>(*terminal_keys_in, *terminal_presenter);
+      auto keys = std::make_unique<terminal_keyboard>(*terminal, waits);
+      keys->ask_for_protocol();
+      made.window_keys = std::move(keys);
     }
-    if (screen_on_keyboard) {
-      transcript = std::make_unique<plain_output>(STDOUT_FILENO, &waits);
-      recorded = std::make_unique<recorded_session_display>(*terminal_presenter, *transcript);
-      screen_out = recorded.get();
-    }
-  } else {
-    if (screen_fd >= 0 && screen_fd != STDOUT_FILENO) ::close(screen_fd);
-    transcript = std::make_unique<plain_output>(STDOUT_FILENO, &waits);
-    screen_out = transcript.get();
+    made.transcript_too = screen_on_keyboard;
   }
-  // Lines from a file or pipe; also from a terminal in its own line mode,
-  // which echoes what is typed.
-  if (!keys) {
-    keys = std::make_unique<line_input>(
-        STDIN_FILENO, waits, line_source{stdin_is_console, stdin_is_console && stdout_is_console});
-  }
-
-  // A recorded session has no key wait: the output is not the terminal.
-  const int status = run_at_standard_streams(module_name,
-                                             {.screen_out = screen_out,
-                                              .keys = keys.get(),
-                                              .clock = &clock,
-                                              .files = &files,
-                                              .waits = &waits,
-                                              .stdin_is_console = stdin_is_console,
-                                              .stdout_is_console = stdout_is_console},
-                                             body);
-  recorded.reset();
-  transcript.reset();
-  keys.reset();
-  terminal_keys_in.reset();
-  waits.handle_stops(nullptr);
-  terminal_presenter.reset();
-  screen_device.reset();
-  terminal.reset();
-  if (screen_fd >= 0 && screen_fd != STDOUT_FILENO) ::close(screen_fd);
-  restore_signal_handling();
-  return status;
+  return program_devices(std::move(made)).run(module_name, body);
 }
 
 }  // namespace tarvik

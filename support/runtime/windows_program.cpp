@@ -7,10 +7,6 @@
 
 #include <memory>
 
-#include "support/console/console.h"
-#include "support/platform/line_input.h"
-#include "support/platform/plain_output.h"
-#include "support/platform/presenter.h"
 #include "support/platform/windows/console_ends.h"
 #include "support/platform/windows/console_keyboard.h"
 #include "support/platform/windows/console_screen.h"
@@ -18,9 +14,27 @@
 #include "support/platform/windows/windows_clock.h"
 #include "support/platform/windows/windows_files.h"
 #include "support/platform/windows/windows_handles.h"
-#include "support/runtime/run_program.h"
+#include "support/runtime/program_devices.h"
 
 namespace tarvik {
+namespace {
+
+// The control handler records the console's ends while the program runs;
+// once the files are closed, a close handler that waits may let the system
+// end the process.
+struct recorded_console_ends {
+  explicit recorded_console_ends(bool keyboard_is_console) {
+    install_console_ends(keyboard_is_console);
+  }
+  ~recorded_console_ends() {
+    remove_console_ends();
+    console_ends_done();
+  }
+  recorded_console_ends(const recorded_console_ends&) = delete;
+  recorded_console_ends& operator=(const recorded_console_ends&) = delete;
+};
+
+}  // namespace
 
 int run_on_host(std::string_view module_name, void (*body)()) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
@@ -30,48 +44,20 @@ int run_on_host(std::string_view module_name, void (*body)()) {
 
   // The keyboard's console input is waited on where the line editor reads it.
   const bool console_keys = stdin_is_console && stdout_is_console;
-  install_console_ends(console_keys);
+  const recorded_console_ends ends(console_keys);
   console_waiter waits(console_keys ? input : nullptr);
   windows_files files(&waits);
   windows_clock clock(waits);
-  std::unique_ptr<console_screen> screen_device;
-  std::unique_ptr<console_keyboard> console_keys_in;
-  std::unique_ptr<display> screen_out;
-  std::unique_ptr<keyboard> keys;
+  // A console whose output goes elsewhere gives lines in its own line mode,
+  // which echoes what is typed; its typed-ahead lines are dropped at the end
+  // like the console's keys.
+  host_devices made(waits, files, clock, stdin_is_console, stdout_is_console);
+  made.lines = {stdin_is_console, false};
   if (stdout_is_console) {
-    screen_device = std::make_unique<console_screen>(output, waits);
-    auto console_presenter = std::make_unique<presenter>(*screen_device, waits);
-    if (stdin_is_console) {
-      console_keys_in = std::make_unique<console_keyboard>(input, waits);
-      keys = std::make_unique<presented_keyboard>(*console_keys_in, *console_presenter);
-    }
-    screen_out = std::move(console_presenter);
-  } else {
-    // A pipe that stopped reading must not hold the program past an end.
-    screen_out = std::make_unique<plain_output>(1, &waits);
+    made.screen = std::make_unique<console_screen>(output, waits);
+    if (stdin_is_console) made.window_keys = std::make_unique<console_keyboard>(input, waits);
   }
-  // Lines from a file or pipe; also from a console whose output goes
-  // elsewhere, in the console's own line mode, which echoes what is typed.
-  // Its typed-ahead lines are dropped at the end like the console's keys.
-  if (!keys) keys = std::make_unique<line_input>(0, waits, line_source{stdin_is_console, false});
-
-  const int status = run_at_standard_streams(module_name,
-                                             {.screen_out = screen_out.get(),
-                                              .keys = keys.get(),
-                                              .clock = &clock,
-                                              .files = &files,
-                                              .waits = &waits,
-                                              .stdin_is_console = stdin_is_console,
-                                              .stdout_is_console = stdout_is_console},
-                                             body);
-  // The keyboard first: its input mode goes back before the display's last words.
-  keys.reset();
-  console_keys_in.reset();
-  screen_out.reset();
-  screen_device.reset();
-  remove_console_ends();
-  console_ends_done();
-  return status;
+  return program_devices(std::move(made)).run(module_name, body);
 }
 
 }  // namespace tarvik

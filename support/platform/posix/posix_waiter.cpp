@@ -25,7 +25,7 @@ bool posix_waiter::take_host_resize() {
 
 void posix_waiter::carry_out_stop() {
   if (take_stop_request()) {
-    if (stops_ != nullptr) stops_->leave_for_stop();
+    if (stop_handler* stops = watched_stops()) stops->leave_for_stop();
     // Returns once continued, or at once where the kernel refuses the stop
     // (no shell is left to continue the program): the terminal is taken
     // back either way.
@@ -34,7 +34,7 @@ void posix_waiter::carry_out_stop() {
   } else if (!take_continued()) {
     return;
   }
-  if (stops_ != nullptr) stops_->back_after_stop();
+  if (stop_handler* stops = watched_stops()) stops->back_after_stop();
   taken_back_ = true;
 }
 

@@ -12,8 +12,6 @@ class posix_waiter : public waiter {
 
   int ending_signal() override;
   void forget_break_signal() override;
-  // The terminal's side of a stop while it exists (nullptr: none).
-  void handle_stops(stop_handler* handler) { stops_ = handler; }
 
  private:
   blocked block(const block_plan& plan) override;
@@ -21,7 +19,6 @@ class posix_waiter : public waiter {
   void carry_out_stop() override;
 
   int terminal_fd_;
-  stop_handler* stops_ = nullptr;
   bool taken_back_ = false;  // continued after a stop: the screen is shown anew
 };
 

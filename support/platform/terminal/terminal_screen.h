@@ -15,7 +15,7 @@
 
 namespace tarvik {
 
-class terminal_screen final : public screen_device, public stop_handler {
+class terminal_screen final : public screen_device {
  public:
   // The tty stays the caller's; its mode is put back by finish().
   explicit terminal_screen(tty& terminal, terminal_capabilities capabilities = {});
