@@ -8,29 +8,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <sched.h>
 
+#include "support/platform/posix/file_clock.h"
 #include "support/platform/posix/posix_errors.h"
 #include "support/platform/posix/posix_files.h"
 
 namespace tarvik {
 namespace {
-
-bool not_after(const timespec& a, const timespec& b) {
-  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec <= b.tv_nsec);
-}
-
-// The clock that stamps files, read where the system offers it: the time
-// its last tick accounted for.
-bool coarse_clock(timespec& now) {
-#ifdef CLOCK_REALTIME_COARSE
-  return clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0;
-#else
-  (void)now;
-  return false;
-#endif
-}
 
 // Some network and FUSE file systems have no locks of a kind.
 bool locks_refused(int error) {

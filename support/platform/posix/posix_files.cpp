@@ -12,6 +12,7 @@
 
 #include "support/platform/cp437.h"
 #include "support/platform/name_pattern.h"
+#include "support/platform/posix/file_clock.h"
 #include "support/platform/posix/posix_errors.h"
 #include "support/platform/posix/posix_waiter.h"
 
@@ -53,21 +54,8 @@ struct directory_closer {
 };
 using directory_stream = std::unique_ptr<DIR, directory_closer>;
 
-// The name of the entry of `folder` that a CP437 name means: the same bytes
-// if such an entry exists, else the first entry that differs only in the
-// case of ASCII letters.
-std::optional<std::string> find_entry(const std::string& folder, std::string_view cp437_name) {
-  std::string wanted = cp437_to_utf8(cp437_name);
-  struct stat status {};
-  if (lstat((folder + '/' + wanted).c_str(), &status) == 0) return wanted;
-  directory_stream directory(opendir(folder.c_str()));
-  if (!directory) return std::nullopt;
-  while (const dirent* entry = readdir(directory.get())) {
-    std::string_view name = entry->d_name;
-    if (name != "." && name != ".." && same_letters(name, wanted)) return std::string(name);
-  }
-  return std::nullopt;
-}
+// A name's part before its first point: NOTES.TEX and NOTES.BAK share NOTES.
+std::string_view stem_of(std::string_view name) { return name.substr(0, name.find('.')); }
 
 bool is_folder(const std::string& path) {
   struct stat status {};
@@ -139,6 +127,30 @@ int status_of(int fd, [[maybe_unused]] bool identity, bool change_time, open_sta
   return 0;
 }
 
+bool same_stamp(const folder_stamp& a, const folder_stamp& b) {
+  return a.device == b.device && a.inode == b.inode && a.changed.tv_sec == b.changed.tv_sec &&
+         a.changed.tv_nsec == b.changed.tv_nsec;
+}
+
+// Which folder it is and when its entries last changed; 0, or why not.
+int stamp_of(const std::string& folder, folder_stamp& stamp) {
+#ifdef STATX_TYPE
+  constexpr unsigned int wanted = STATX_INO | STATX_MTIME;
+  struct statx found;
+  const int answer = ::statx(AT_FDCWD, folder.c_str(), 0, wanted, &found);
+  if (answer == 0 && (found.stx_mask & wanted) == wanted) {
+    stamp = {makedev(found.stx_dev_major, found.stx_dev_minor), static_cast<ino_t>(found.stx_ino),
+             timespec{found.stx_mtime.tv_sec, found.stx_mtime.tv_nsec}};
+    return 0;
+  }
+  if (answer != 0 && errno != ENOSYS && errno != EPERM) return errno;
+#endif
+  struct stat full {};
+  if (::stat(folder.c_str(), &full) != 0) return errno;
+  stamp = {full.st_dev, full.st_ino, full.st_mtim};
+  return 0;
+}
+
 }  // namespace
 
 posix_files::posix_files(std::string root_folder, waiter* waits)
@@ -153,6 +165,51 @@ char posix_files::current_drive() { return the_drive; }
 bool posix_files::drive_exists(char drive) { return drive == the_drive; }
 
 std::string posix_files::current_directory(char) { return {}; }
+
+// The name of the entry of `folder` that a CP437 name means: the same bytes
+// if such an entry exists, else the first entry that differs only in letter
+// case. A folder is read once for a name and the names that share its stem
+// (a file and its backup): what the reading found answers them while the
+// folder's stamp says that no entry came or went since.
+std::optional<std::string> posix_files::find_entry(const std::string& folder,
+                                                   std::string_view cp437_name) {
+  std::string wanted = cp437_to_utf8(cp437_name);
+  struct stat status {};
+  if (lstat((folder + '/' + wanted).c_str(), &status) == 0) return wanted;
+  const std::string_view stem = stem_of(wanted);
+  timespec tick{};
+  const bool ticking = coarse_clock(tick);
+  folder_stamp stamp{};
+  const bool stamped = stamp_of(folder, stamp) == 0;
+  if (stamped && reading_.kept && same_stamp(reading_.stamp, stamp) && reading_.folder == folder &&
+      reading_.stem == stem) {
+    for (const std::string& name : reading_.entries) {
+      if (same_letters(name, wanted)) return name;
+    }
+    return std::nullopt;
+  }
+  reading_.kept = false;
+  directory_stream directory(opendir(folder.c_str()));
+  if (!directory) return std::nullopt;
+  std::vector<std::string> entries;
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(directory.get())) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !same_letters(stem_of(name), stem)) continue;
+    if (!found && same_letters(name, wanted)) found = std::string(name);
+    entries.emplace_back(name);
+  }
+  // Kept only where a change from now on must bear a later stamp: one made
+  // within the clock tick of the folder's last change could bear the same.
+  if (stamped && ticking && !not_after(tick, stamp.changed)) {
+    reading_ = {.folder = folder,
+                .stem = std::string(stem),
+                .stamp = stamp,
+                .entries = std::move(entries),
+                .kept = true};
+  }
+  return found;
+}
 
 host_failure posix_files::find_folder(std::string_view path, std::string& folder,
                                       std::string& last) {

@@ -24,6 +24,13 @@ namespace tarvik {
 // which a signal or the break key ends.
 host_failure lock_exclusively(int fd, waiter& waits);
 
+// Which folder, and when an entry of it last came or went.
+struct folder_stamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec changed{};
+};
+
 class posix_files : public host_files {
  public:
   // Transfers on pipes and devices wait in `waits`, which watches for the
@@ -63,7 +70,18 @@ class posix_files : public host_files {
   // The host path of a file; `exists` tells whether the last component was found.
   host_failure find_file(std::string_view path, std::string& host_path, bool& exists);
 
+  std::optional<std::string> find_entry(const std::string& folder, std::string_view cp437_name);
+
   std::string root_;
+  // The last reading of a folder: its entries whose stem is the stem of
+  // the name looked up, in the folder's order, and the folder's stamp then.
+  struct folder_reading {
+    std::string folder;
+    std::string stem;
+    folder_stamp stamp;
+    std::vector<std::string> entries;
+    bool kept = false;
+  } reading_;
   // The host path that each drive path was found under, for the run: a
   // folder is read again only when that file is gone.
   std::unordered_map<std::string, std::string> spellings_;

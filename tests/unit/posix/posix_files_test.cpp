@@ -96,6 +96,41 @@ TEST_F(posix_host, the_spelling_found_is_remembered_until_the_file_is_gone) {
   EXPECT_EQ(read_one_line("tvk.txt"), "mixed");
 }
 
+// Until the file system's clock has ticked past the folder's last change:
+// from then on every change gives the folder a later stamp, so a reading
+// of it can be kept and must be let go at the next change.
+void let_the_folder_age(const std::filesystem::path& folder) {
+  struct stat status {};
+  ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+  for (timespec now{};
+       clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+       (now.tv_sec < status.st_mtim.tv_sec ||
+        (now.tv_sec == status.st_mtim.tv_sec && now.tv_nsec <= status.st_mtim.tv_nsec));) {
+  }
+}
+
+// One reading of the folder answers a name and its backup; a file that
+// comes or goes after it is seen all the same.
+TEST_F(posix_host, one_reading_of_a_folder_answers_a_name_and_its_backup) {
+  put("out.bak", "kept\r\n");
+  put("other.bas", "");
+  let_the_folder_age(host_path(""));
+  host_handle handle = -1;
+  EXPECT_EQ(host().open("C:\\OUT.BAS", host_access::write, handle), host_failure::not_found);
+  EXPECT_EQ(read_one_line("OUT.BAK"), "kept");
+  put("Out.Bas", "made\r\n");
+  EXPECT_EQ(read_one_line("OUT.BAS"), "made") << "a file made after the reading";
+  let_the_folder_age(host_path(""));
+  EXPECT_EQ(host().open("C:\\OUT.TXT", host_access::read, handle), host_failure::not_found);
+  std::filesystem::remove(host_path("out.bak"));
+  EXPECT_EQ(host().open("C:\\OUT.BAK", host_access::read, handle), host_failure::not_found)
+      << "a file gone after the reading";
+  let_the_folder_age(host_path(""));
+  EXPECT_EQ(host().open("C:\\LIB.TVK", host_access::read, handle), host_failure::not_found);
+  put("Lib.Tvk", "new\r\n");
+  EXPECT_EQ(read_one_line("lib.tvk"), "new");
+}
+
 TEST_F(posix_host, writing_reaches_the_existing_file_whatever_its_case) {
   put("notes.txt", "old");
   open_file("NOTES.TXT", 1, file_mode::append);
