@@ -31,8 +31,15 @@ void blank_rows(int first, int last, std::uint8_t attribute) {
   }
 }
 
+// Whether anything looks at the cells (see display::shows_cells); a run
+// without a display yet keeps them, as a test may read them.
+bool cells_shown() {
+  const display* screen_out = the_devices().screen_out;
+  return screen_out == nullptr || screen_out->shows_cells();
+}
+
 // The screen's own line move: a wrap, the fitting rule, or a line end.
-void advance_line() {
+void advance_line(bool shown) {
   console_state& console = the_console();
   text_screen& screen = console.screen;
   screen.cursor_column = 1;
@@ -40,6 +47,7 @@ void advance_line() {
     ++screen.cursor_row;
     return;
   }
+  if (!shown) return;
   std::copy(screen.cells.begin() + screen_columns,
             screen.cells.begin() + scroll_rows * screen_columns, screen.cells.begin());
   blank_rows(scroll_rows, scroll_rows, console.text_attribute);
@@ -72,10 +80,22 @@ void draw_function_key_row() {
 void put_character(char character) {
   console_state& console = the_console();
   text_screen& screen = console.screen;
-  if (screen.cursor_column > screen_columns) advance_line();
+  if (screen.cursor_column > screen_columns) advance_line(true);
   screen.at(screen.cursor_row, screen.cursor_column) =
       cell{static_cast<std::uint8_t>(character), console.text_attribute};
   ++screen.cursor_column;
+}
+
+// Where nothing shows the cells, only the output position moves.
+void move_over(std::string_view text) {
+  text_screen& screen = the_console().screen;
+  for (std::size_t left = text.size(); left > 0;) {
+    if (screen.cursor_column > screen_columns) advance_line(false);
+    const std::size_t step =
+        std::min(left, static_cast<std::size_t>(screen_columns + 1 - screen.cursor_column));
+    screen.cursor_column += static_cast<int>(step);
+    left -= step;
+  }
 }
 
 }  // namespace
@@ -110,9 +130,10 @@ void end_on_signal(int signal_number) {
 
 void clear_screen() {
   console_state& console = the_console();
-  blank_rows(1, screen_rows, console.text_attribute);
   console.screen.cursor_row = 1;
   console.screen.cursor_column = 1;
+  if (!cells_shown()) return;
+  blank_rows(1, screen_rows, console.text_attribute);
   console.screen.changes.push_back({screen_change::kind::clear, console.text_attribute});
   if (console.function_key_labels) draw_function_key_row();
 }
@@ -150,17 +171,18 @@ void write_text(std::string_view text) {
 }
 
 void write_cells(std::string_view text) {
+  if (!cells_shown()) return move_over(text);
   for (char character : text) put_character(character);
 }
 
 void echo_entered_line(std::string_view line) { the_display().text_written(line); }
 
 void end_line() {
-  advance_line();
+  advance_line(cells_shown());
   the_display().line_ended();
 }
 
-void end_echoed_line() { advance_line(); }
+void end_echoed_line() { advance_line(cells_shown()); }
 
 void print_text(std::string_view text, bool line_end) {
   console_state& console = the_console();
@@ -168,7 +190,7 @@ void print_text(std::string_view text, bool line_end) {
   // Text that would pass the row's end starts on the next row, unless the
   // row is still empty.
   const int room = screen_columns + 1 - column;
-  if (static_cast<int>(text.size()) > room && column != 1) advance_line();
+  if (static_cast<int>(text.size()) > room && column != 1) advance_line(cells_shown());
   write_text(text);
   if (line_end) end_line();
 }

@@ -18,6 +18,7 @@ class plain_output : public display {
 
   void text_written(std::string_view text) override;
   void line_ended() override;
+  bool shows_cells() const override { return false; }
   void present(const text_screen& screen) override;
   void restore(const text_screen& screen) override;
 

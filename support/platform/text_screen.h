@@ -57,6 +57,11 @@ class display {
   // wait (a key, a pause); the owner of the screen then forgets its changes.
   virtual void present(const text_screen&) {}
 
+  // Whether the screen's cells are ever looked at. A plain-text output takes
+  // only the text and the line ends, so the console then keeps no more of the
+  // screen than the output position: no cell is written, no row scrolled.
+  virtual bool shows_cells() const { return true; }
+
   virtual void bell() {}
   // Whether what is presented can be seen: false while a window too small
   // for the screen shows a notice in its place.

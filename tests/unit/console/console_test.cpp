@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fakes/fixed_clock.h"
 #include "fakes/memory_display.h"
@@ -153,6 +155,51 @@ TEST_F(console_test, function_key_row_appears_on_row_25_and_survives_a_clear) {
   EXPECT_EQ(screen().at(25, 9).character, '2');
   toggle_function_key_labels();
   EXPECT_EQ(row(25), padded(""));
+}
+
+// A plain-text output looks at no cell, so the console keeps only the
+// output position there: it must stand where a shown screen puts it, after
+// wraps, the fitting rule, line ends past row 24 and a placed cursor.
+class cells_unseen : public testing::memory_display {
+ public:
+  bool shows_cells() const override { return false; }
+};
+
+TEST(console_without_cells, the_output_position_moves_as_on_a_shown_screen) {
+  auto walk = [](display& screen_out) {
+    testing::scripted_keyboard keys;
+    testing::fixed_clock clock;
+    testing::test_run run{testing::console_devices(screen_out, keys, clock)};
+    std::vector<std::pair<int, int>> positions;
+    auto note = [&] { positions.emplace_back(output_position().row, output_position().column); };
+    clear_screen();
+    for (int length : {0, 1, 79, 80, 81, 159, 160, 161, 400}) {
+      write_text(std::string(static_cast<std::size_t>(length), 'x'));
+      note();
+      print_text(std::string(static_cast<std::size_t>(length % 83), 'y'), length % 2 == 0);
+      note();
+    }
+    for (int i = 0; i < 30; ++i) {
+      print_text("line", true);
+      note();
+    }
+    set_output_position(24, 78);
+    write_cells("abcdef");
+    note();
+    end_echoed_line();
+    note();
+    print_number(-1.5F, false);
+    note();
+    clear_screen();
+    note();
+    return positions;
+  };
+  testing::memory_display shown;
+  cells_unseen unseen;
+  const auto expected = walk(shown);
+  EXPECT_EQ(walk(unseen), expected);
+  EXPECT_EQ(unseen.plain, shown.plain);
+  EXPECT_EQ(expected.back(), std::make_pair(1, 1));
 }
 
 }  // namespace
