@@ -12,7 +12,7 @@
 #include "support/platform/posix/posix_files.h"
 #include "support/platform/posix/posix_waiter.h"
 #include "support/platform/posix/signals.h"
-#include "support/platform/posix/system_clock.h"
+#include "support/platform/posix/posix_clock.h"
 #include "support/platform/terminal/terminal_capabilities.h"
 #include "support/platform/terminal/terminal_keyboard.h"
 #include "support/platform/terminal/terminal_screen.h"
@@ -106,7 +106,7 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   const recorded_signals signals;
   posix_waiter waits(terminal_keys ? STDIN_FILENO : -1);
   posix_files files(start_folder, &waits);
-  system_clock clock(waits);
+  posix_clock clock(waits);
   const screen_descriptor screen_fd(stdout_is_console    ? STDOUT_FILENO
                                     : screen_on_keyboard ? open_keyboard_terminal_for_writing()
                                                          : -1);

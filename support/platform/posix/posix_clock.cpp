@@ -1,4 +1,4 @@
-#include "support/platform/posix/system_clock.h"
+#include "support/platform/posix/posix_clock.h"
 
 #include <ctime>
 
@@ -8,7 +8,7 @@ namespace {
 constexpr long nanoseconds_per_hundredth = 10'000'000;
 }  // namespace
 
-time_of_day system_clock::now() {
+time_of_day posix_clock::now() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   std::tm local{};

@@ -4,7 +4,7 @@
 namespace tarvik {
 
 // The local time of day; the pause is the waiter's.
-class system_clock : public waiting_clock {
+class posix_clock : public waiting_clock {
  public:
   using waiting_clock::waiting_clock;
   time_of_day now() override;
