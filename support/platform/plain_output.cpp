@@ -31,7 +31,8 @@ void plain_output::restore(const text_screen& screen) { present(screen); }
 // A reader that went away (a closed pipe) costs the output, never the files.
 void plain_output::flush() {
   // A transcript: its wait for a reader is left as a prompt is.
-  if (!abandoned_ && write_whole(fd_, pending_, waits_, true) == output_result::abandoned)
+  if (!abandoned_ && write_whole(fd_, pending_, waits_, output_writer::apart_from_display) ==
+                         output_result::abandoned)
     abandoned_ = true;
   pending_.clear();
 }

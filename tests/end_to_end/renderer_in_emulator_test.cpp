@@ -205,8 +205,17 @@ TEST(renderer_in_emulator, another_size_shows_the_program_cells_alone) {
     int columns, rows;
   };
   const size_case sizes[] = {{80, 24}, {100, 30}, {80, 30}, {81, 25}, {100, 24}};
-  const terminal_capabilities sets[] = {
-      {}, {true, false, true, true, false}, {true, true, true, true, true}};
+  const terminal_capabilities sets[] = {{},
+                                        {.cursor_addressing = true,
+                                         .background_colour_erase = false,
+                                         .insert_characters = true,
+                                         .delete_characters = true,
+                                         .true_colour = false},
+                                        {.cursor_addressing = true,
+                                         .background_colour_erase = true,
+                                         .insert_characters = true,
+                                         .delete_characters = true,
+                                         .true_colour = true}};
   for (const size_case& size : sizes) {
     for (const terminal_capabilities& capabilities : sets) {
       SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows) + ", " +

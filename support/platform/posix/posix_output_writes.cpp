@@ -19,16 +19,17 @@ bool writable_now(int fd) {
 
 }  // namespace
 
-output_result write_whole(int fd, std::string_view bytes, waiter* waits, bool apart_from_display,
-                          bool never_blocks) {
-  const bool look_first = waits != nullptr && !never_blocks;
+output_result write_whole(int fd, std::string_view bytes, waiter* waits, output_writer writer,
+                          output_blocking blocking) {
+  const bool look_first = waits != nullptr && blocking == output_blocking::may_block;
   bool look = look_first;
   while (!bytes.empty()) {
     if (look && !writable_now(fd)) {
       // Only an output that takes nothing waits: a signal recorded while the
       // output flows still lets the last frame and the restore out.
-      const wait_outcome outcome = waits->wait(
-          apart_from_display ? wait_request::for_unread_output(fd) : wait_request::for_output(fd));
+      const wait_outcome outcome = waits->wait(writer == output_writer::apart_from_display
+                                                   ? wait_request::for_unread_output(fd)
+                                                   : wait_request::for_output(fd));
       if (outcome.event == wait_event::signal || outcome.event == wait_event::break_typed) {
         return output_result::abandoned;
       }

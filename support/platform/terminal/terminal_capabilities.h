@@ -25,7 +25,13 @@ struct terminal_capabilities {
   // terminal that has nothing beyond plain text, not even the cursor
   // placing: what a dumb or unknown terminal, or a standard stream that is
   // no terminal at all, gets.
-  static constexpr terminal_capabilities none() { return {false, false, false, false, false}; }
+  static constexpr terminal_capabilities none() {
+    return {.cursor_addressing = false,
+            .background_colour_erase = false,
+            .insert_characters = false,
+            .delete_characters = false,
+            .true_colour = false};
+  }
   friend bool operator==(const terminal_capabilities&, const terminal_capabilities&) = default;
 };
 

@@ -174,7 +174,8 @@ void tty::write_all(std::string_view bytes) {
   if (!own_output_tried_ && waits_ != nullptr) open_output_of_its_own();
   // Without a waiter a full output blocks the write, as the caller asked.
   const bool own = own_output_fd_ >= 0 && waits_ != nullptr;
-  switch (write_whole(own ? own_output_fd_ : output_fd_, bytes, waits_, false, own)) {
+  switch (write_whole(own ? own_output_fd_ : output_fd_, bytes, waits_, output_writer::display,
+                      own ? output_blocking::never_blocks : output_blocking::may_block)) {
     case output_result::written:
       return;
     case output_result::failed:

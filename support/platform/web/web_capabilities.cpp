@@ -9,7 +9,11 @@ namespace {
 // xterm.js places the cursor, erases in the current background, and has the
 // CSI n @ and CSI n P forms. Its 24-bit colour is not needed: the page's
 // palette holds the PC's sixteen colours.
-constexpr terminal_capabilities xterm_js{true, true, true, true, false};
+constexpr terminal_capabilities xterm_js{.cursor_addressing = true,
+                                         .background_colour_erase = true,
+                                         .insert_characters = true,
+                                         .delete_characters = true,
+                                         .true_colour = false};
 
 }  // namespace
 

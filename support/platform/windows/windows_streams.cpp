@@ -34,7 +34,8 @@ stream_read read_stream(int stream, char* bytes, std::size_t count) {
 // ends cut it short (a pipe nobody reads), so no wait of the waiter's is
 // needed, only its word on whether the program is ending. (Windows has no
 // stop to act on meanwhile.)
-output_result write_whole(int stream, std::string_view bytes, waiter* waits, bool, bool) {
+output_result write_whole(int stream, std::string_view bytes, waiter* waits, output_writer,
+                          output_blocking) {
   const auto ending = [waits] {
     return (waits != nullptr ? waits->ending_signal() : recorded_end()) != 0;
   };

@@ -140,7 +140,11 @@ struct line_with_a_tail {
   renderer painter;
 };
 
-constexpr terminal_capabilities xterm = {true, true, true, true, false};
+constexpr terminal_capabilities xterm = {.cursor_addressing = true,
+                                         .background_colour_erase = true,
+                                         .insert_characters = true,
+                                         .delete_characters = true,
+                                         .true_colour = false};
 
 TEST(renderer_shifts, a_character_inserted_before_a_tail_moves_the_tail) {
   line_with_a_tail line(xterm);
@@ -212,7 +216,11 @@ TEST(renderer_without_erase, blanks_are_written_in_their_colour) {
 }
 
 TEST(renderer_true_colour, the_pc_colours_are_their_exact_values) {
-  renderer painter({true, true, false, false, true});
+  renderer painter({.cursor_addressing = true,
+                    .background_colour_erase = true,
+                    .insert_characters = false,
+                    .delete_characters = false,
+                    .true_colour = true});
   text_screen screen;
   screen.cells.fill(cell{' ', green_on_blue});
   screen.changes.push_back({screen_change::kind::clear, green_on_blue});
