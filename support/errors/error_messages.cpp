@@ -31,15 +31,25 @@ std::string error_address(const std::source_location& where) {
 }
 
 [[noreturn]] void raise_error(run_time_error error, const std::source_location& where) {
-  throw program_end{end_kind::error, error_number(error), error_address(where)};
+  throw program_end{.kind = end_kind::error,
+                    .error_number = error_number(error),
+                    .address = error_address(where),
+                    .signal_number = 0};
 }
 
-[[noreturn]] void end_program() { throw program_end{end_kind::normal, 0, {}}; }
+[[noreturn]] void end_program() { throw program_end{}; }
 
-[[noreturn]] void break_end() { throw program_end{end_kind::break_key, 0, {}}; }
+[[noreturn]] void break_end() {
+  program_end end;
+  end.kind = end_kind::break_key;
+  throw end;
+}
 
 [[noreturn]] void signal_end(int signal_number) {
-  throw program_end{end_kind::signal, signal_number, {}};
+  program_end end;
+  end.kind = end_kind::signal;
+  end.signal_number = signal_number;
+  throw end;
 }
 
 }  // namespace tarvik

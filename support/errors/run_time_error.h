@@ -15,8 +15,9 @@ enum class end_kind { normal, error, break_key, signal };
 // What unwinds. Only run_program catches it.
 struct program_end {
   end_kind kind = end_kind::normal;
-  int number = 0;       // the error number, or the signal number
-  std::string address;  // "XXXX:XXXX" for an error
+  int error_number = 0;   // for an error end
+  std::string address;    // "XXXX:XXXX" for an error
+  int signal_number = 0;  // for a signal end
 };
 
 // The message of an error number; "Unprintable error" when it has none

@@ -15,7 +15,7 @@ namespace {
 
 void write_report(std::string_view module_name, const program_end& error) {
   end_line();
-  write_text(error_message(error.number));
+  write_text(error_message(error.error_number));
   write_text(" in ");
   write_text("module ");
   write_text(module_name);
@@ -74,8 +74,8 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
         case end_kind::error:
           abandon_file_statement();
           write_report(module_name, ending);
-          if (ending_error == 0) ending_error = ending.number;
-          status = 255;
+          if (ending_error == 0) ending_error = ending.error_number;
+          status = error_exit_status;
           current_error = true;
           break;
         case end_kind::break_key:
@@ -85,7 +85,7 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
           current_error = true;
           break;
         case end_kind::signal:
-          status = 128 + ending.number;
+          status = signal_exit_status(ending.signal_number);
           current_error = false;
           break;
       }
@@ -103,7 +103,7 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
   if (current_error && devices.stdin_is_console && devices.stdout_is_console &&
       screen_out.screen_shown()) {
     if (int signal_number = key_wait()) {
-      status = 128 + signal_number;
+      status = signal_exit_status(signal_number);
       from_outside = true;
     }
   }

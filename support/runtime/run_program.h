@@ -8,6 +8,11 @@ namespace tarvik {
 
 struct run_devices;
 
+// The exit status of a run-time error end (the normal and the break end
+// have 0), and of an end by a signal (or an end of the Windows console).
+inline constexpr int error_exit_status = 255;
+constexpr int signal_exit_status(int signal_number) { return 128 + signal_number; }
+
 // How long key_wait ignores keys before it waits for one.
 inline constexpr int key_wait_pause_milliseconds = 300;
 

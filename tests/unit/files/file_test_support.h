@@ -26,7 +26,7 @@ int error_of(operation&& run) {
   try {
     run();
   } catch (const program_end& end) {
-    return end.kind == end_kind::error ? end.number : -1;
+    return end.kind == end_kind::error ? end.error_number : -1;
   }
   return 0;
 }

@@ -38,7 +38,7 @@ int error_of(std::string_view name, std::string directory, name_rule_options opt
   try {
     full_path(name, host, options);
   } catch (const program_end& end) {
-    return end.number;
+    return end.error_number;
   }
   return 0;
 }
@@ -174,7 +174,7 @@ TEST(name_rules, search_paths_know_no_devices_but_keep_the_other_errors) {
     try {
       search_path(row.name, host);
     } catch (const program_end& end) {
-      error = end.number;
+      error = end.error_number;
     }
     EXPECT_EQ(error, row.error);
   }

@@ -361,7 +361,7 @@ TEST_F(edit_line_test, a_signal_behind_a_burst_still_ends_the_program) {
     ADD_FAILURE() << "edit_line returned";
   } catch (const program_end& end) {
     EXPECT_EQ(end.kind, end_kind::signal);
-    EXPECT_EQ(end.number, 15);
+    EXPECT_EQ(end.signal_number, 15);
   }
 }
 
