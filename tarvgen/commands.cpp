@@ -13,12 +13,10 @@ using namespace tarvik;
 
 namespace {
 
-constexpr int channel = 1;
-
 // Every line is in the file when its command ends: open, write, close.
 void append_line(const program_state& state, std::string_view text) {
-  open_file(state.output_file_name, channel, file_mode::append);
-  select_file_output(channel);
+  open_file(state.output_file_name, program_channel, file_mode::append);
+  select_file_output(program_channel);
   write_file_text(text);
   end_file_line();
   close_files();
@@ -26,8 +24,8 @@ void append_line(const program_state& state, std::string_view text) {
 
 void append_number_line(const program_state& state, std::string_view before, float number,
                         std::string_view after) {
-  open_file(state.output_file_name, channel, file_mode::append);
-  select_file_output(channel);
+  open_file(state.output_file_name, program_channel, file_mode::append);
+  select_file_output(program_channel);
   write_file_text(before);
   write_file_number(number);
   write_file_text(after);
@@ -62,9 +60,9 @@ void colour_line(const program_state& state, const keyword_entry& entry) {
   float foreground = 0.0f;
   float background = 0.0f;
   read_input(entry.prompt, entry.add_question_mark, foreground);
-  open_file(state.output_file_name, channel, file_mode::append);
+  open_file(state.output_file_name, program_channel, file_mode::append);
   read_input(background_prompt, false, background);
-  select_file_output(channel);
+  select_file_output(program_channel);
   write_file_text(entry.before);
   write_file_number(foreground);
   write_file_text(entry.after);
@@ -85,16 +83,16 @@ void comment_block(program_state& state, const keyword_entry& entry) {
 // All ten items are read before anything is written: all ten lines or none.
 void include_file(program_state& state, const keyword_entry& entry) {
   read_input(entry.prompt, entry.add_question_mark, state.include_file_name);
-  open_file(state.include_file_name, channel, file_mode::input);
+  open_file(state.include_file_name, program_channel, file_mode::input);
   for (std::string& text : state.library_texts) {
-    select_file_input(channel);
+    select_file_input(program_channel);
     text = read_file_item();
     end_file_input();
   }
   close_files();
-  open_file(state.output_file_name, channel, file_mode::append);
+  open_file(state.output_file_name, program_channel, file_mode::append);
   for (const std::string& text : state.library_texts) {
-    select_file_output(channel);
+    select_file_output(program_channel);
     write_file_text(text);
     end_file_line();
   }

@@ -31,11 +31,11 @@ void start_up() {
 
   // A second start with the same name, after a mistake, keeps the work.
   keep_backup(state.output_file_name);
-  open_file(state.output_file_name, 1, file_mode::output);
-  select_file_output(1);
+  open_file(state.output_file_name, program_channel, file_mode::output);
+  select_file_output(program_channel);
   write_file_text(std::string("'") + banner);
   end_file_line();
-  select_file_output(1);
+  select_file_output(program_channel);
   write_file_text("'I.D.#");
   write_file_number(state.identification_number);
   end_file_line();

@@ -20,8 +20,8 @@ void record_library(librarian_state& state) {
     read_input("", true, state.line_text);
     if (state.line_text == "quit") end_program();
     // The name is only tested here, at the first write: open, write, close.
-    open_file(state.library_name, 1, file_mode::append);
-    select_file_output(1);
+    open_file(state.library_name, program_channel, file_mode::append);
+    select_file_output(program_channel);
     write_file_text(state.line_text);
     end_file_line();
     close_files();

@@ -35,8 +35,8 @@ std::string first_matching_file(std::string_view pattern) {
 }
 
 void start_screen(librarian_state& state) {
-  open_file(configuration_file, 1, file_mode::input);
-  select_file_input(1);
+  open_file(configuration_file, program_channel, file_mode::input);
+  select_file_input(program_channel);
   state.config_line = read_file_line();
   close_files();
 

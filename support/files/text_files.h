@@ -13,6 +13,8 @@ enum class file_mode { input, output, append };
 
 inline constexpr int file_buffer_size = 512;
 inline constexpr int longest_text = 32767;
+// The one file number the programs open their files on.
+inline constexpr int program_channel = 1;
 
 // The host file system of the installed run; std::logic_error when it has none.
 host_files& the_host_files();
