@@ -1,5 +1,5 @@
 #include "support/runtime/host_program.h"
-#include "tarvshelf/start_screen.h"
+#include "tarvshelf/librarian.h"
 
 // The librarian takes no arguments: anything on the command line is ignored.
 int main() { return tarvik::run_on_host("tarvshelf", tarvshelf::run_librarian); }

@@ -6,7 +6,6 @@
 #include "support/files/name_rules.h"
 #include "support/files/text_files.h"
 #include "support/platform/host_files.h"
-#include "tarvshelf/record_library.h"
 
 namespace tarvshelf {
 
@@ -61,14 +60,6 @@ void start_screen(librarian_state& state) {
   print_text("2.Quit", true);
   read_input("", true, state.menu_choice);
   if (state.menu_choice == 2.0f) end_program();
-}
-
-void run_librarian() {
-  librarian_state state;
-  for (;;) {
-    start_screen(state);
-    record_library(state);
-  }
 }
 
 }  // namespace tarvshelf

@@ -1,6 +1,6 @@
 #pragma once
-// The librarian: its start screen and the recording of ten-line libraries,
-// one loop for the whole run (no nested calls, however many recordings).
+// The librarian's start screen: the configuration line, the drive's
+// directory and first matching file, and the menu.
 #include <string>
 #include <string_view>
 
@@ -9,10 +9,6 @@
 namespace tarvshelf {
 
 inline constexpr const char* configuration_file = "tvk.txt";
-
-// The program: start screen, recording, start screen again, until choice 2
-// or "quit".
-[[noreturn]] void run_librarian();
 
 // One pass of the start screen; returns when a recording is to start.
 void start_screen(librarian_state& state);

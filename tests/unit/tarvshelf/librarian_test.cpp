@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "fakes/program_runner.h"
+#include "tarvshelf/librarian.h"
 #include "tarvshelf/start_screen.h"
 
 namespace tarvshelf {
