@@ -1,5 +1,7 @@
 #include "tarvgen/command_loop.h"
 
+#include <string>
+
 #include "support/console/console.h"
 #include "support/input/read_input.h"
 #include "tarvgen/commands.h"
@@ -16,12 +18,12 @@ const keyword_entry* find_keyword(std::string_view word) {
   return nullptr;
 }
 
-void command_loop(program_state& state) {
+void command_loop(const program_state& state) {
   for (;;) {
     set_colours(10, 1);
     select_text_screen(0);
-    read_input("", false, state.command_text);
-    if (const keyword_entry* entry = find_keyword(state.command_text)) {
+    const std::string command_text = read_text("");
+    if (const keyword_entry* entry = find_keyword(command_text)) {
       run_command(state, *entry);
     } else {
       answer_syntax_error();

@@ -4,6 +4,6 @@
 namespace tarvgen {
 
 // Reads command words for good; "system" ends the program.
-[[noreturn]] void command_loop(program_state& state);
+[[noreturn]] void command_loop(const program_state& state);
 
 }  // namespace tarvgen

@@ -1,5 +1,6 @@
 #include "tarvgen/commands.h"
 
+#include <array>
 #include <string>
 
 #include "support/console/console.h"
@@ -12,6 +13,9 @@ namespace tarvgen {
 using namespace tarvik;
 
 namespace {
+
+// The items of a library file, all read before any is written.
+constexpr int library_size = 10;
 
 // Every line is in the file when its command ends: open, write, close.
 void append_line(const program_state& state, std::string_view text) {
@@ -35,33 +39,27 @@ void append_number_line(const program_state& state, std::string_view before, flo
 
 void text_line(const program_state& state, const keyword_entry& entry) {
   if (!entry.note.empty()) print_text(entry.note, true);
-  std::string reply;
-  read_input(entry.prompt, entry.add_question_mark, reply);
+  const std::string reply = read_text(entry.prompt, entry.mark);
   append_line(state, std::string(entry.before) + reply + std::string(entry.after));
 }
 
 void number_line(const program_state& state, const keyword_entry& entry) {
-  float reply = 0.0f;
-  read_input(entry.prompt, entry.add_question_mark, reply);
+  const float reply = read_number(entry.prompt, entry.mark);
   append_number_line(state, entry.before, reply, entry.after);
 }
 
 void array_line(const program_state& state, const keyword_entry& entry) {
-  std::string name;
-  float elements = 0.0f;
-  read_input(entry.prompt, entry.add_question_mark, name);
-  read_input(array_elements_prompt, false, elements);
+  const std::string name = read_text(entry.prompt, entry.mark);
+  const float elements = read_number(array_elements_prompt);
   append_number_line(state, name + "(", elements, ")");
 }
 
 // The file is opened before the second question, so a file that cannot be
 // opened ends the program before that question shows.
 void colour_line(const program_state& state, const keyword_entry& entry) {
-  float foreground = 0.0f;
-  float background = 0.0f;
-  read_input(entry.prompt, entry.add_question_mark, foreground);
+  const float foreground = read_number(entry.prompt, entry.mark);
   open_file(state.output_file_name, program_channel, file_mode::append);
-  read_input(background_prompt, false, background);
+  const float background = read_number(background_prompt);
   select_file_output(program_channel);
   write_file_text(entry.before);
   write_file_number(foreground);
@@ -72,26 +70,27 @@ void colour_line(const program_state& state, const keyword_entry& entry) {
 }
 
 // Inside a block the keyword table is not consulted: every line is a comment.
-void comment_block(program_state& state, const keyword_entry& entry) {
-  state.comment_text.clear();
+void comment_block(const program_state& state, const keyword_entry& entry) {
+  std::string comment_text;
   do {
-    read_input(entry.prompt, entry.add_question_mark, state.comment_text);
-    append_line(state, "'" + state.comment_text);
-  } while (state.comment_text != "-/");
+    comment_text = read_text(entry.prompt, entry.mark);
+    append_line(state, "'" + comment_text);
+  } while (comment_text != "-/");
 }
 
 // All ten items are read before anything is written: all ten lines or none.
-void include_file(program_state& state, const keyword_entry& entry) {
-  read_input(entry.prompt, entry.add_question_mark, state.include_file_name);
-  open_file(state.include_file_name, program_channel, file_mode::input);
-  for (std::string& text : state.library_texts) {
+void include_file(const program_state& state, const keyword_entry& entry) {
+  const std::string include_file_name = read_text(entry.prompt, entry.mark);
+  std::array<std::string, library_size> library_texts;
+  open_file(include_file_name, program_channel, file_mode::input);
+  for (std::string& text : library_texts) {
     select_file_input(program_channel);
     text = read_file_item();
     end_file_input();
   }
   close_files();
   open_file(state.output_file_name, program_channel, file_mode::append);
-  for (const std::string& text : state.library_texts) {
+  for (const std::string& text : library_texts) {
     select_file_output(program_channel);
     write_file_text(text);
     end_file_line();
@@ -101,7 +100,7 @@ void include_file(program_state& state, const keyword_entry& entry) {
 
 }  // namespace
 
-void run_command(program_state& state, const keyword_entry& entry) {
+void run_command(const program_state& state, const keyword_entry& entry) {
   switch (entry.kind) {
     case command_kind::fixed_line:
       append_line(state, entry.before);

@@ -6,7 +6,7 @@
 
 namespace tarvgen {
 
-void run_command(program_state& state, const keyword_entry& entry);
+void run_command(const program_state& state, const keyword_entry& entry);
 void answer_syntax_error();
 
 }  // namespace tarvgen

@@ -26,7 +26,7 @@ void start_up() {
   print_text(banner, true);
   print_text("BASIC source generator: type a command word, or system to leave", true);
   print_text("", true);
-  read_input("File name?", false, state.output_file_name);
+  state.output_file_name = read_text("File name?");
   print_text("Formatting....", true);
 
   // A second start with the same name, after a mistake, keeps the work.

@@ -1,5 +1,7 @@
 #include "tarvshelf/start_screen.h"
 
+#include <string>
+
 #include "support/console/console.h"
 #include "support/input/read_input.h"
 #include "support/errors/run_time_error.h"
@@ -33,10 +35,10 @@ std::string first_matching_file(std::string_view pattern) {
   return host.first_match(search_path(pattern, host));
 }
 
-void start_screen(librarian_state& state) {
+void start_screen() {
   open_file(configuration_file, program_channel, file_mode::input);
   select_file_input(program_channel);
-  state.config_line = read_file_line();
+  const std::string config_line = read_file_line();
   close_files();
 
   clear_screen();
@@ -48,18 +50,18 @@ void start_screen(librarian_state& state) {
   print_text("Tarvik 1 libraries (note: to change the directory open 'tvk.txt')", true);
   print_text("", true);
   set_colours(13);
-  state.directory_text = drive_current_directory(state.config_line);
-  state.first_file_text = first_matching_file(state.config_line);
+  const std::string directory_text = drive_current_directory(config_line);
+  const std::string first_file_text = first_matching_file(config_line);
   print_text("Directory:", true);
-  print_text(state.directory_text, true);
+  print_text(directory_text, true);
   print_text("Files:", true);
-  print_text(state.first_file_text, true);
+  print_text(first_file_text, true);
   print_text("", true);
   set_colours(10, 1);
   print_text("1.New library", true);
   print_text("2.Quit", true);
-  read_input("", true, state.menu_choice);
-  if (state.menu_choice == 2.0f) end_program();
+  const float menu_choice = read_number("", question_mark::added);
+  if (menu_choice == 2.0f) end_program();
 }
 
 }  // namespace tarvshelf

@@ -4,14 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "tarvshelf/librarian_state.h"
-
 namespace tarvshelf {
 
 inline constexpr const char* configuration_file = "tvk.txt";
 
 // One pass of the start screen; returns when a recording is to start.
-void start_screen(librarian_state& state);
+void start_screen();
 
 // "C:\" and the drive's current directory, from the first character of `spec`.
 std::string drive_current_directory(std::string_view spec);

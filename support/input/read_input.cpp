@@ -1,5 +1,7 @@
 #include "support/input/read_input.h"
 
+#include <optional>
+#include <utility>
 
 #include "support/console/console.h"
 #include "support/input/input_items.h"
@@ -20,16 +22,17 @@ void redo_from_start(bool overflow) {
   end_line();
 }
 
+// The value that `convert` makes of the first line it accepts.
 template <typename Convert>
-void read_value(std::string_view prompt, bool add_question_mark, Convert convert) {
+auto read_value(std::string_view prompt, question_mark mark, Convert convert) {
   for (;;) {
     write_text(prompt);
-    if (add_question_mark) write_text("? ");
+    if (mark == question_mark::added) write_text("? ");
     std::string line = take_entered_line();
     if (the_keyboard().echoes_lines()) end_echoed_line();
     else end_line();
     bool overflow = false;
-    if (convert(line, overflow)) return;
+    if (auto value = convert(line, overflow)) return std::move(*value);
     redo_from_start(overflow);
   }
 }
@@ -51,25 +54,20 @@ std::string take_entered_line() {
   return *line;
 }
 
-void read_input(std::string_view prompt, bool add_question_mark, std::string& target) {
-  read_value(prompt, add_question_mark, [&](const std::string& line, bool&) {
+std::string read_text(std::string_view prompt, question_mark mark) {
+  return read_value(prompt, mark, [](const std::string& line, bool&) {
     text_item_result item = text_item(line);
-    if (item.terminator != end_of_line) return false;
-    target = std::move(item.value);
-    return true;
+    if (item.terminator != end_of_line) return std::optional<std::string>();
+    return std::optional<std::string>(std::move(item.value));
   });
 }
 
-void read_input(std::string_view prompt, bool add_question_mark, float& target) {
-  read_value(prompt, add_question_mark, [&](const std::string& line, bool& overflow) {
+float read_number(std::string_view prompt, question_mark mark) {
+  return read_value(prompt, mark, [](const std::string& line, bool& overflow) {
     number_item_result item = number_item(line);
-    if (item.overflow) {
-      overflow = true;
-      return false;
-    }
-    if (item.terminator != end_of_line) return false;
-    target = item.value;
-    return true;
+    overflow = item.overflow;
+    if (item.overflow || item.terminator != end_of_line) return std::optional<float>();
+    return std::optional<float>(item.value);
   });
 }
 

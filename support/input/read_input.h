@@ -8,9 +8,12 @@ namespace tarvik {
 
 inline constexpr int longest_entered_line = 255;
 
-// The target changes only on an accepted line.
-void read_input(std::string_view prompt, bool add_question_mark, std::string& target);
-void read_input(std::string_view prompt, bool add_question_mark, float& target);
+// Whether "? " is written behind the prompt.
+enum class question_mark { none, added };
+
+// The value of the first accepted line.
+std::string read_text(std::string_view prompt, question_mark mark = question_mark::none);
+float read_number(std::string_view prompt, question_mark mark = question_mark::none);
 
 // One entered line (0 to 255 characters), echoed on the screen; the line
 // editor on a terminal, the next input line otherwise. No line end after it.

@@ -67,7 +67,7 @@ command_items() {
 # The texts a program shows or compares with, as its sources spell them.
 program_texts() {
   {
-    grep -hoE '(print_text|read_input)\("([^"\\]|\\.)*"' "$1"/*.cpp | sed -E 's/^[a-z_]+\("//; s/"$//'
+    grep -hoE '(print_text|read_text|read_number)\("([^"\\]|\\.)*"' "$1"/*.cpp | sed -E 's/^[a-z_]+\("//; s/"$//'
     grep -hoE '[!=]= "([^"\\]|\\.)*"' "$1"/*.cpp | sed -E 's/^[!=]= "//; s/"$//'
     grep -hE '^inline constexpr [^=]* = "([^"\\]|\\.)*";' "$1"/*.h | sed -E 's/^[^"]*"//; s/";$//'
   } | sed -e 's/\\"/"/g' -e 's/\\\\/\\/g'
@@ -110,7 +110,7 @@ check_generator_page() {
       [[ -z $want || $body == *"$want"* ]] ||
         fail "tarvgen.1, command word \"$word\": \"$want\" is missing; the item reads: $body"
     done
-    if [[ $question == true && -z $prompt && $body != *'"? "'* ]]; then
+    if [[ $question == question_mark::added && -z $prompt && $body != *'"? "'* ]]; then
       fail "tarvgen.1, command word \"$word\": its prompt \"? \" is missing; the item reads: $body"
     fi
   done < <(keyword_entries)

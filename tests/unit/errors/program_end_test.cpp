@@ -85,10 +85,7 @@ TEST(run_program, report_on_a_console_waits_for_a_key_after_the_pause) {
   EXPECT_EQ(keys.keys_read, 1);
 }
 
-void type_then_break() {
-  std::string reply;
-  read_input("", true, reply);
-}
+void type_then_break() { read_text("", question_mark::added); }
 
 TEST(run_program, break_end_shows_break_behind_the_typed_text_and_exits_0) {
   temp_folder folder;
@@ -124,10 +121,7 @@ TEST(run_program, normal_end_adds_nothing) {
   EXPECT_EQ(row_text(result.screen, 2), padded(""));
 }
 
-void wait_for_a_line() {
-  std::string reply;
-  read_input("File name?", false, reply);
-}
+void wait_for_a_line() { read_text("File name?"); }
 
 TEST(run_program, end_of_redirected_input_is_error_62) {
   temp_folder folder;

@@ -374,7 +374,7 @@ struct wrap_case {
   std::string moves;  // then these keys, then Enter
   int cursor_row;     // where the cursor waited for Enter
   int cursor_column;
-  int next_row;  // the row that read_input's line end leads to
+  int next_row;  // the row that read_text's line end leads to
 };
 
 TEST_F(edit_line_test, a_line_wraps_from_column_70_and_enter_ends_it_on_the_row_of_the_cursor) {
@@ -391,8 +391,7 @@ TEST_F(edit_line_test, a_line_wraps_from_column_70_and_enter_ends_it_on_the_row_
     fresh_console();
     set_output_position(5, 1);
     play(keys, c.typed + c.moves + "{enter}");
-    std::string line;
-    read_input(long_prompt, false, line);
+    const std::string line = read_text(long_prompt);
     EXPECT_EQ(line, c.typed);
     EXPECT_EQ(row(5), long_prompt + c.typed.substr(0, 11));
     EXPECT_EQ(row(6), padded(c.typed.substr(11)));
@@ -407,8 +406,7 @@ TEST_F(edit_line_test, a_line_wraps_from_column_70_and_enter_ends_it_on_the_row_
 TEST_F(edit_line_test, a_line_scrolls_on_row_24_and_its_cells_follow_the_scroll) {
   for (int i = 1; i <= 23; ++i) print_text("row " + std::to_string(i), true);
   play(keys, "abcdefghijklmnopqrst{home}X{enter}");
-  std::string line;
-  read_input(long_prompt, false, line);
+  const std::string line = read_text(long_prompt);
   EXPECT_EQ(line, "Xbcdefghijklmnopqrst");
   EXPECT_EQ(row(1), padded("row 2"));
   EXPECT_EQ(row(22), padded("row 23"));
@@ -427,8 +425,7 @@ TEST_F(edit_line_test, a_full_line_from_row_24_scrolls_four_times) {
       .press(extended_key::home)
       .pause()
       .press(key::character(13));
-  std::string line;
-  read_input(long_prompt, false, line);
+  const std::string line = read_text(long_prompt);
   EXPECT_EQ(line, std::string(255, 'a'));
   EXPECT_EQ(row(20), long_prompt + std::string(11, 'a'));
   EXPECT_EQ(row(21), std::string(80, 'a'));
@@ -453,8 +450,7 @@ TEST_F(edit_line_test, a_prompt_that_fills_row_24_puts_the_line_on_a_new_row) {
 }
 
 void ask_a_name() {
-  std::string name;
-  read_input("Name? ", false, name);
+  read_text("Name? ");
   print_text("not reached", true);
 }
 
