@@ -4,7 +4,7 @@
 # line texts of its entry; every text either program shows, and every
 # run-time error message, is in the page. All of it is read from the
 # sources, so a change there fails here until the page follows it.
-# Argument: the source folder.
+# Arguments: the source folder, the keyword table dump (keyword_table_dump.cpp).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -12,35 +12,11 @@ source_dir=$1
 command -v groff >/dev/null 2>&1 || skip "groff is not installed (Debian package: groff-base)"
 
 sep=$'\037'
-table=$source_dir/tarvgen/keyword_table.h
-[[ -f $table ]] || fail "$table is missing"
+dump=$2
+[[ -x $dump ]] || fail "$dump (the keyword table dump) is missing"
 
 # One line per table entry: word, prompt, "? " added, before, after, note.
-keyword_entries() {
-  awk -v sep="$sep" '
-    /keyword_table = \{\{/ { on = 1; next }
-    on && /^\}\};/ { on = 0 }
-    on { text = text " " $0 }
-    END {
-      gsub(/\\"/, "\001", text)   # a quote inside a literal
-      gsub(/\{\}/, "\002", text)  # an empty field
-      while (match(text, /\{[^{}]*\}/)) {
-        entry = substr(text, RSTART + 1, RLENGTH - 2)
-        text = substr(text, RSTART + RLENGTH)
-        n = 0
-        while (match(entry, /"[^"]*"|[^ ,]+/)) {
-          field = substr(entry, RSTART, RLENGTH)
-          entry = substr(entry, RSTART + RLENGTH)
-          if (field ~ /^"/) field = substr(field, 2, length(field) - 2)
-          if (field == "\002") field = ""
-          gsub(/\001/, "\"", field)
-          f[++n] = field
-        }
-        for (i = n + 1; i <= 7; ++i) f[i] = ""
-        print f[1] sep f[3] sep f[4] sep f[5] sep f[6] sep f[7]
-      }
-    }' "$table"
-}
+keyword_entries() { "$dump"; }
 
 # The items of the section COMMAND WORDS: tag, then the item's text.
 command_items() {
@@ -110,15 +86,12 @@ check_generator_page() {
       [[ -z $want || $body == *"$want"* ]] ||
         fail "tarvgen.1, command word \"$word\": \"$want\" is missing; the item reads: $body"
     done
-    if [[ $question == question_mark::added && -z $prompt && $body != *'"? "'* ]]; then
+    if [[ $question == true && -z $prompt && $body != *'"? "'* ]]; then
       fail "tarvgen.1, command word \"$word\": its prompt \"? \" is missing; the item reads: $body"
     fi
   done < <(keyword_entries)
 
-  local declared
-  declared=$(grep -oE 'std::array<keyword_entry, *[0-9]+>' "$table" | grep -oE '[0-9]+' | tail -n 1)
-  [[ $count -gt 0 && $count == "$declared" ]] ||
-    fail "read $count entries from keyword_table.h, which declares ${declared:-none}"
+  [[ $count -gt 0 ]] || fail "no entries read from the keyword table dump"
 
   # The words in the page's order, leaving out the other paragraphs.
   local -A is_word=()
