@@ -68,6 +68,28 @@ void refuse_reserved_names(std::string_view typed, host_files& host) {
   }
 }
 
+// Each component without its trailing points and blanks, as DOS and Windows
+// take it: "out." and "lib " name OUT and LIB on every host. A component
+// that begins with a point is left to rule 4 ("." and "..", or error 64).
+std::string without_trailing_points(std::string_view typed) {
+  std::string shaped;
+  shaped.reserve(typed.size());
+  std::size_t start = 0;
+  while (start <= typed.size()) {
+    std::size_t end = start;
+    while (end < typed.size() && !is_separator(typed[end])) ++end;
+    std::string_view component = typed.substr(start, end - start);
+    if (!component.empty() && component.front() != '.') {
+      while (!component.empty() && (component.back() == '.' || component.back() == ' '))
+        component.remove_suffix(1);
+    }
+    shaped += component;
+    if (end < typed.size()) shaped += typed[end];
+    start = end + 1;
+  }
+  return shaped;
+}
+
 // Rule 4, one character at a time, onto a path that already holds the drive,
 // the root separator and perhaps the current directory.
 class component_builder {
@@ -172,7 +194,7 @@ std::string full_path(std::string_view name, host_files& host, name_rule_options
   }
 
   component_builder builder(path, options.allow_wildcards);
-  for (char c : name) builder.add(c);
+  for (char c : without_trailing_points(name)) builder.add(c);
   builder.end_component();
 
   // The length and the host's device names look only at what was typed:

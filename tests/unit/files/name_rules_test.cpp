@@ -67,7 +67,18 @@ TEST(name_rules, accepted_names_give_their_full_path) {
       {"abcdefgh.txt", "", "C:\\ABCDEFGH.TXT"},
       {"abcdefghi", "", "C:\\ABCDEFGH.I"},
       {"name with space", "", "C:\\NAME WIT.H S"},
-      {"ab.", "", "C:\\AB."},
+      // A component's trailing points and blanks are dropped.
+      {"ab.", "", "C:\\AB"},
+      {"out.", "", "C:\\OUT"},
+      {"lib ", "", "C:\\LIB"},
+      {"lib . .", "", "C:\\LIB"},
+      {"a.b. ", "", "C:\\A.B"},
+      {"dir.\\x", "", "C:\\DIR\\X"},
+      {"dir \\x.", "", "C:\\DIR\\X"},
+      {"abcdefghi.", "", "C:\\ABCDEFGH.I"},
+      {"a.. ", "", "C:\\A"},
+      {" ", "", "C:\\"},
+      {" lib", "", "C:\\ LIB"},
       {"a\\.\\b", "", "C:\\A\\B"},
       {"a\\..\\b", "", "C:\\B"},
       {"a\\b\\..", "", "C:\\A\\"},
@@ -108,6 +119,8 @@ TEST(name_rules, near_misses_raise_their_error) {
       {".x", "", 64},
       {"..x", "", 64},
       {"a\\...\\b", "", 64},
+      {"... ", "", 64},
+      {". .", "", 64},
       {"a\x01"
        "b",
        "", 64},
@@ -152,6 +165,8 @@ TEST(name_rules, search_paths_allow_wildcards_and_complete_a_folder) {
       {"C:\\LIBS\\..", "", "C:\\*.*"},
       {"verylong*", "", "C:\\VERYLONG.*"},
       {"a*?.t?*", "", "C:\\A*?.T?*"},
+      {"C:\\LIBS\\*.TVK ", "", "C:\\LIBS\\*.TVK"},
+      {"C:\\LIBS.\\*.", "", "C:\\LIBS\\*"},
   };
   for (const accepted& row : cases) {
     SCOPED_TRACE("pattern \"" + row.name + "\" in \"" + row.directory + "\"");
