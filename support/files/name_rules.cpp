@@ -4,6 +4,7 @@
 #include <array>
 
 #include "support/errors/run_time_error.h"
+#include "support/platform/cp437.h"
 #include "support/platform/host_files.h"
 
 namespace tarvik {
@@ -214,8 +215,9 @@ std::string search_path(std::string_view pattern, host_files& host) {
 }
 
 bool same_path(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return x == y || (is_separator(x) && is_separator(y)); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return same_name_but_case({&x, 1}, {&y, 1}) || (is_separator(x) && is_separator(y));
+  });
 }
 
 }  // namespace tarvik

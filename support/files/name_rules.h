@@ -22,7 +22,8 @@ std::string full_path(std::string_view name, host_files& host, name_rule_options
 // Raises 64 and 68.
 std::string search_path(std::string_view pattern, host_files& host);
 
-// Whether two full paths name the same file: "\" and "/" are the same separator.
+// Whether two full paths name the same file: "\" and "/" are the same
+// separator, and letters match in either case (cp437.h).
 bool same_path(std::string_view a, std::string_view b);
 
 }  // namespace tarvik

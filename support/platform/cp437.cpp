@@ -42,6 +42,37 @@ constexpr std::array<char32_t, 256> glyphs = {
 };
 // clang-format on
 
+// Lower case, then upper case, beyond a to z.
+struct case_pair {
+  std::uint8_t lower, upper;
+};
+constexpr std::array<case_pair, 10> case_pairs = {{{0x87, 0x80},
+                                                   {0x81, 0x9A},
+                                                   {0x82, 0x90},
+                                                   {0x84, 0x8E},
+                                                   {0x86, 0x8F},
+                                                   {0x91, 0x92},
+                                                   {0x94, 0x99},
+                                                   {0xA4, 0xA5},
+                                                   {0xE5, 0xE4},
+                                                   {0xED, 0xE8}}};
+
+constexpr std::array<std::uint8_t, 256> upper_cases = [] {
+  std::array<std::uint8_t, 256> upper{};
+  for (int code = 0; code < 256; ++code) upper[code] = static_cast<std::uint8_t>(code);
+  for (int code = 'a'; code <= 'z'; ++code) upper[code] = static_cast<std::uint8_t>(code - 32);
+  for (const case_pair& pair : case_pairs) upper[pair.lower] = pair.upper;
+  return upper;
+}();
+
+// The upper case of a code point that is a lower-case letter of the pairs.
+char32_t upper_code_point(char32_t code_point) {
+  for (const case_pair& pair : case_pairs) {
+    if (glyphs[pair.lower] == code_point) return glyphs[pair.upper];
+  }
+  return code_point;
+}
+
 }  // namespace
 
 char32_t cp437_to_unicode(std::uint8_t code) { return glyphs[code]; }
@@ -171,6 +202,46 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
     at += length;
   }
   return out;
+}
+
+std::uint8_t cp437_upper_case(std::uint8_t code) { return upper_cases[code]; }
+
+bool same_name_but_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper_cases[static_cast<std::uint8_t>(a[i])] !=
+        upper_cases[static_cast<std::uint8_t>(b[i])])
+      return false;
+  }
+  return true;
+}
+
+// Both cases of every pair take the same number of bytes in UTF-8, so names
+// of different lengths never match, and equal bytes need no decoding.
+bool same_utf8_name_but_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t at = 0;
+  while (at < a.size()) {
+    const auto x = static_cast<std::uint8_t>(a[at]);
+    const auto y = static_cast<std::uint8_t>(b[at]);
+    if (x < 0x80 || y < 0x80) {
+      if (upper_cases[x] != upper_cases[y] || (x >= 0x80) != (y >= 0x80)) return false;
+      ++at;
+      continue;
+    }
+    char32_t first = 0;
+    char32_t second = 0;
+    const std::size_t length = well_formed_at(a, at, first);
+    if (length == 0 || well_formed_at(b, at, second) != length) {
+      // Bytes that are no character compare as bytes.
+      if (x != y) return false;
+      ++at;
+      continue;
+    }
+    if (first != second && upper_code_point(first) != upper_code_point(second)) return false;
+    at += length;
+  }
+  return true;
 }
 
 }  // namespace tarvik

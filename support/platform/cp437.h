@@ -27,4 +27,14 @@ std::string typed_utf8_to_cp437(std::string_view utf8);
 // UTF-8 to CP437; nothing when a character has no CP437 code or the UTF-8 is broken.
 std::optional<std::string> utf8_to_cp437(std::string_view utf8);
 
+// Letter case in file names, alike on every host: the CP437 letters that
+// have both cases are a to z and ten pairs beyond them (ç Ç, ü Ü, é É, ä Ä,
+// å Å, æ Æ, ö Ö, ñ Ñ, σ Σ, φ Φ). A name is found in either case of these;
+// every other character stands for itself.
+std::uint8_t cp437_upper_case(std::uint8_t code);
+// Whether two CP437 names differ at most in the case of those letters.
+bool same_name_but_case(std::string_view a, std::string_view b);
+// The same for two names in UTF-8, as a host stores them.
+bool same_utf8_name_but_case(std::string_view a, std::string_view b);
+
 }  // namespace tarvik

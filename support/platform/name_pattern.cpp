@@ -1,9 +1,11 @@
 #include "support/platform/name_pattern.h"
 
+#include "support/platform/cp437.h"
+
 namespace tarvik {
 namespace {
 
-char upper_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+std::uint8_t upper_case(char c) { return cp437_upper_case(static_cast<std::uint8_t>(c)); }
 
 bool part_matches(std::string_view pattern, std::string_view part) {
   constexpr std::size_t no_star = std::string_view::npos;

@@ -25,13 +25,9 @@ bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 char upper_case(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper_case(a[i]) != upper_case(b[i])) return false;
-  }
-  return true;
-}
+// The one comparison of a host name with the name looked for: the same but
+// for the case of the CP437 letters that have both, as on Windows.
+bool same_letters(std::string_view a, std::string_view b) { return same_utf8_name_but_case(a, b); }
 
 // "C:\A\B.TXT" -> {"A", "B.TXT"}; the last one is empty when the path ends in
 // a separator. Nothing when the path is not on the drive.

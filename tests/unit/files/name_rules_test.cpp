@@ -197,6 +197,8 @@ TEST(name_rules, search_paths_know_no_devices_but_keep_the_other_errors) {
 
 TEST(name_rules, both_separators_name_the_same_path) {
   EXPECT_TRUE(same_path("C:\\LIBS\\A.TVK", "C:/LIBS/A.TVK"));
+  EXPECT_TRUE(same_path("C:\\\x82T\x82\\A.TVK", "C:\\\x90T\x90\\A.TVK"));
+  EXPECT_FALSE(same_path("C:\\\x82T\x82\\A.TVK", "C:\\ETE\\A.TVK"));
   EXPECT_FALSE(same_path("C:\\LIBS\\A.TVK", "C:\\LIBS\\B.TVK"));
   EXPECT_FALSE(same_path("C:\\LIBS", "C:\\LIBS\\"));
 }

@@ -35,7 +35,11 @@ TEST(name_pattern, eight_plus_three_matching) {
       {"M*N.*", "moo.x", false},
       {"*X*.*", "abxcd", true},
       {"CAF\x82.*", "caf\x82.txt", true},
-      {"CAF\x82.*", "caf\x90.txt", false},
+      {"CAF\x82.*", "caf\x90.txt", true},
+      {"CAF\x90.*", "caf\x82.txt", true},
+      {"CAFE.*", "caf\x82.txt", false},
+      {"\xE4*.*", "\xE5x.txt", true},
+      {"\xE0*.*", "\xE1x.txt", false},
   };
   for (const pattern_case& row : cases) {
     SCOPED_TRACE(row.pattern + " against " + row.name);

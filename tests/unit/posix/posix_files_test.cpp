@@ -81,6 +81,22 @@ TEST_F(posix_host, files_are_found_in_any_case_the_exact_name_first) {
   EXPECT_EQ(read_one_line("notes.txt"), "upper");
 }
 
+// Beyond a to z: the CP437 letters that have both cases, in files, folders
+// and the search, as Windows finds them.
+TEST_F(posix_host, accented_letters_are_found_in_either_case) {
+  folder("été");
+  put("été/Ünï.tvk", "deep\r\n");
+  put("ÉTÉ.TVK", "upper\r\n");
+  EXPECT_EQ(read_one_line("\x82t\x82.tvk"), "upper");
+  EXPECT_EQ(read_one_line("\x90T\x90\\\x81n\x8B.tvk"), "deep");
+  EXPECT_EQ(first("C:\\\x90T\x90\\*.*"), "\x9An\x8B.tvk");
+  open_file("\x90T\x90\\new.bas", 1, file_mode::output);
+  close_files();
+  EXPECT_TRUE(exists("été/NEW.BAS"));
+  EXPECT_FALSE(exists("ete.tvk"));
+  EXPECT_EQ(error_of([] { open_file("ete.tvk", 1, file_mode::input); }), 53);
+}
+
 // The spelling a name was found under holds for the run, so that a large
 // folder is not read for every command; it is looked for again only once
 // that file is gone.
