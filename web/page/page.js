@@ -4,6 +4,7 @@
 import { TerminalBridge } from './bridge.js';
 import { FileStore, indexedDbBackend, memoryBackend } from './store.js';
 import { keepOffline } from './offline.js';
+import { tabKeys } from './keyboard.js';
 
 // The sixteen colours of the PC's text screen (VGA values), in xterm.js's
 // ANSI order: the renderer sends PC blue as ANSI blue, and so on.
@@ -322,6 +323,7 @@ document.addEventListener('pointerdown', allowSound, { capture: true });
 term.open(document.getElementById('screen'));
 // The keys' input is named by the visible heading above the screen.
 term.textarea.setAttribute('aria-labelledby', 'screen-heading');
+tabKeys(term, { running: () => page.running !== null, shown: document.getElementById('tab-mode') });
 if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 // Without IndexedDB (a private window of some browsers) the programs run
 // all the same, on a drive C: that lasts as long as the page.
