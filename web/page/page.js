@@ -5,6 +5,9 @@ import { TerminalBridge } from './bridge.js';
 import { FileStore, indexedDbBackend, memoryBackend } from './store.js';
 import { keepOffline } from './offline.js';
 import { tabKeys } from './keyboard.js';
+import { textFromInputEvents } from './input.js';
+import { keyBar, touchScreen } from './keybar.js';
+import { fitScreen } from './fit.js';
 
 // The sixteen colours of the PC's text screen (VGA values), in xterm.js's
 // ANSI order: the renderer sends PC blue as ANSI blue, and so on.
@@ -324,6 +327,9 @@ term.open(document.getElementById('screen'));
 // The keys' input is named by the visible heading above the screen.
 term.textarea.setAttribute('aria-labelledby', 'screen-heading');
 tabKeys(term, { running: () => page.running !== null, shown: document.getElementById('tab-mode') });
+textFromInputEvents(term, (text) => term.input(text, true));
+if (touchScreen()) keyBar(term, document.getElementById('screen'));
+fitScreen(term, document.querySelector('main'));
 if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
 // Without IndexedDB (a private window of some browsers) the programs run
 // all the same, on a drive C: that lasts as long as the page.
