@@ -8,6 +8,7 @@ import { tabKeys } from './keyboard.js';
 import { textFromInputEvents } from './input.js';
 import { keyBar, touchScreen } from './keybar.js';
 import { fitScreen } from './fit.js';
+import { watchMotion } from './motion.js';
 
 // The sixteen colours of the PC's text screen (VGA values), in xterm.js's
 // ANSI order: the renderer sends PC blue as ANSI blue, and so on.
@@ -226,7 +227,17 @@ function blinkTurn() {
   page.blinkShown = blinkShown;
   page.blinkTurns = (page.blinkTurns || 0) + 1;
 }
-setInterval(blinkTurn, BLINK_HALF_PERIOD_MS);
+// With "reduce motion" the cells stay shown and the cursor steady.
+let blinkTimer = null;
+watchMotion((reduce) => {
+  term.options.cursorBlink = !reduce;
+  if (!reduce && blinkTimer === null) blinkTimer = setInterval(blinkTurn, BLINK_HALF_PERIOD_MS);
+  if (reduce && blinkTimer !== null) {
+    clearInterval(blinkTimer);
+    blinkTimer = null;
+    if (!blinkShown) blinkTurn();
+  }
+});
 
 // The list of drive C:, each file with its size and a Download link.
 let downloadUrls = [];
