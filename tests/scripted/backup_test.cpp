@@ -166,11 +166,15 @@ TEST(backups, links_are_written_through_and_never_lose_the_bak) {
     const char* target_before;  // its contents, nullptr: it does not exist
     int status;
     const char* bak_after;  // nullptr: no OUT.BAK
+    const char* report;     // the error a run that fails ends with
   };
   const link_case cases[] = {
-      {"a link to the BAK", "OUT.BAK", "precious\r\n", 255, "precious\r\n"},
-      {"a link to a file in a folder", "sub/REAL.BAS", "work\r\n", 0, "work\r\n"},
-      {"a dangling link", "NEW.BAS", nullptr, 0, nullptr},
+      {"a link to the BAK", "OUT.BAK", "precious\r\n", 255, "precious\r\n",
+       "Path/File access error"},
+      {"a link to a file in a folder", "sub/REAL.BAS", "work\r\n", 0, "work\r\n", nullptr},
+      {"a dangling link", "NEW.BAS", nullptr, 0, nullptr, nullptr},
+      {"a dangling link into a missing folder", "nodir/T.BAS", nullptr, 255, nullptr,
+       "Path not found"},
   };
   for (const link_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -184,8 +188,9 @@ TEST(backups, links_are_written_through_and_never_lose_the_bak) {
     if (c.status == 0) {
       EXPECT_EQ(after_header(here.read(c.target)), "cls\r\n");
     } else {
-      EXPECT_NE(result.output.find("Formatting....\n\nPath/File access error in module tarvgen"),
-                std::string::npos)
+      EXPECT_NE(
+          result.output.find("Formatting....\n\n" + std::string(c.report) + " in module tarvgen"),
+          std::string::npos)
           << result.output;
     }
     if (c.bak_after) {

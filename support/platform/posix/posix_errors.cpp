@@ -8,8 +8,10 @@ host_failure failure_of_errno(int error, posix_call call) {
   switch (error) {
     case 0:
       return host_failure::none;
+    // A create makes the file: what is missing is a folder on the way,
+    // also one that a dangling link leads into.
     case ENOENT:
-      return host_failure::not_found;
+      return call == posix_call::create ? host_failure::path_not_found : host_failure::not_found;
     case ENOTDIR:
       return host_failure::path_not_found;
     case EMFILE:

@@ -8,8 +8,10 @@ host_failure failure_of_win32(std::uint32_t error, win32_call call) {
   switch (error) {
     case ERROR_SUCCESS:
       return host_failure::none;
+    // A create makes the file: what is missing is a folder on the way,
+    // also one that a dangling link leads into.
     case ERROR_FILE_NOT_FOUND:
-      return host_failure::not_found;
+      return call == win32_call::create ? host_failure::path_not_found : host_failure::not_found;
     case ERROR_PATH_NOT_FOUND:
     case ERROR_DIRECTORY:
     case ERROR_INVALID_NAME:
