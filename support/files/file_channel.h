@@ -1,6 +1,7 @@
 #pragma once
 // Inside the text file layer: one entry of the open file table, the table
 // itself, the selection, and the move from a buffer to the host.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct file_channel {
   int next = 0;                     // input: the next byte to hand out
   bool data_remains = true;
   bool cut_pending = false;
+  // Output on a disk file: the bytes written so far, where a write that
+  // fails part way is cut back to.
+  std::uint64_t written = 0;
   bool is_device = false;
   bool screen_shown = false;  // before the first transfer on a device
   // An append to a disk file goes out whole at its close: what fills the

@@ -111,7 +111,9 @@ void before_device_transfer(file_channel& channel) {
 // An output's old contents are cut off behind what it wrote, not before:
 // where no lock keeps other writers out, a line that one appends meanwhile
 // is then cut off whole (it belongs to the old contents) instead of being
-// torn by this opening's first bytes at the start.
+// torn by this opening's first bytes at the start. A write that fails part
+// way is cut back to where it began, as an append is: the header is whole
+// or absent, never a torn first line.
 host_failure flush_channel(host_files& host, file_channel& channel) {
   host_failure failure = host_failure::none;
   if (channel.held > 0 || !channel.spilled.empty()) {
@@ -124,6 +126,12 @@ host_failure flush_channel(host_files& host, file_channel& channel) {
       failure = host_failure::disk_full;
     }
     channel.held = 0;
+    if (failure == host_failure::none) {
+      channel.written += done;
+    } else if (done > 0 && !channel.is_device &&
+               host.seek(channel.handle, channel.written) == host_failure::none) {
+      channel.cut_pending = true;  // the cut below goes there
+    }
   }
   if (channel.cut_pending) {
     channel.cut_pending = false;

@@ -14,6 +14,7 @@ void faulty_host_files::heal() {
   opens_ = creates_ = copies_ = reads_ = writes_ = host_failure::none;
   seeks_ = sizes_ = truncates_ = closes_ = host_failure::none;
   write_room_.reset();
+  past_room_ = host_failure::disk_full;
   devices_ = false;
 }
 
@@ -65,7 +66,7 @@ host_failure faulty_host_files::write(host_handle handle, const char* bytes, std
   std::size_t offered = write_room_ ? std::min(count, *write_room_) : count;
   host_failure failure = real_.write(handle, bytes, offered, done);
   if (write_room_) *write_room_ -= done;
-  if (failure == host_failure::none && done < count) failure = host_failure::disk_full;
+  if (failure == host_failure::none && done < count) failure = past_room_;
   return failure;
 }
 

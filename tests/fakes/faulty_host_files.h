@@ -30,8 +30,12 @@ class faulty_host_files : public host_files {
   void fail_sizes(host_failure failure) { sizes_ = failure; }
   void fail_truncates(host_failure failure) { truncates_ = failure; }
   void fail_closes(host_failure failure) { closes_ = failure; }
-  // Writes take `bytes` more bytes in all, then report disk_full.
-  void limit_writes(std::size_t bytes) { write_room_ = bytes; }
+  // Writes take `bytes` more bytes in all, then report `then` (a full disk
+  // unless told).
+  void limit_writes(std::size_t bytes, host_failure then = host_failure::disk_full) {
+    write_room_ = bytes;
+    past_room_ = then;
+  }
   // Every opened file is reported as a character device.
   void pretend_devices(bool devices) { devices_ = devices; }
   // Forget every failure asked for.
@@ -85,6 +89,7 @@ class faulty_host_files : public host_files {
   host_failure truncates_ = host_failure::none;
   host_failure closes_ = host_failure::none;
   std::optional<std::size_t> write_room_;
+  host_failure past_room_ = host_failure::disk_full;
   bool devices_ = false;
   std::set<host_handle> handles_;
   std::vector<host_access> opens_tried_;

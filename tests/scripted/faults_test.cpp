@@ -76,16 +76,20 @@ TEST(faults, a_full_disk_during_an_include_leaves_none_of_its_lines) {
   EXPECT_EQ(after_header(here.read("OUT.BAS")), "cls\r\n");
 }
 
+// The header is whole or absent: a write that the disk cuts short is cut
+// back, and the old contents are in the BAK.
 TEST(faults, a_full_disk_while_the_header_is_written) {
 #ifdef TARVIK_PROGRAMS_ON_WINDOWS
   GTEST_SKIP() << "a file-size limit (RLIMIT_FSIZE) is POSIX only; Windows has no per-process one";
 #endif
   folder here;
+  here.write("OUT.BAS", "work\r\n");
   auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\nsystem\n", {.file_size_limit = 10});
   EXPECT_EQ(result.status, 255);
   EXPECT_NE(result.output.find("Formatting....\n\nDisk full in module tarvgen"), std::string::npos)
       << result.output;
-  EXPECT_EQ(here.read("OUT.BAS"), "'Tarvik_1 ");
+  EXPECT_EQ(here.read("OUT.BAS"), "");
+  EXPECT_EQ(here.read("OUT.BAK"), "work\r\n");
 }
 
 TEST(faults, an_output_file_made_read_only_gives_path_file_access_error) {

@@ -192,15 +192,36 @@ TEST_F(file_writing, close_files_closes_what_is_listed_and_ends_the_selection) {
   EXPECT_EQ(error_of([] { close_files(); }), 0);
 }
 
-TEST_F(file_writing, a_full_disk_keeps_what_was_written) {
-  put("OUT.TXT", "old");
-  open_file("out.txt", 1, file_mode::output);
-  host().limit_writes(100);
-  select_file_output(1);
-  EXPECT_EQ(error_of([] { write_file_text(std::string(600, 'z')); }), 61);
-  EXPECT_EQ(open_file_count(), 0);
-  EXPECT_EQ(host().open_handles(), 0u);
-  EXPECT_EQ(contents("OUT.TXT"), std::string(100, 'z'));
+// A write of an output that fails part way is cut back to where it began,
+// as an append is; what earlier writes put there stays.
+TEST_F(file_writing, an_output_write_that_fails_part_way_is_cut_back) {
+  struct cut_case {
+    const char* what;
+    std::size_t room;  // bytes the disk takes
+    host_failure then;
+    int error;
+    std::size_t kept;  // bytes of the text in the file afterwards
+  };
+  const std::vector<cut_case> cases = {
+      {"full in the first buffer", 100, host_failure::disk_full, 61, 0},
+      {"half a write, then an I/O error", 300, host_failure::device_failure, 57, 0},
+      {"full in the second buffer", 550, host_failure::disk_full, 61, 512},
+  };
+  for (const cut_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    host().heal();
+    put("OUT.TXT", std::string(2000, 'o'));
+    open_file("out.txt", 1, file_mode::output);
+    host().limit_writes(row.room, row.then);
+    EXPECT_EQ(error_of([] {
+                write_line(std::string(600, 'z'));
+                close_files();
+              }),
+              row.error);
+    EXPECT_EQ(open_file_count(), 0);
+    EXPECT_EQ(host().open_handles(), 0u);
+    EXPECT_EQ(contents("OUT.TXT"), std::string(row.kept, 'z'));
+  }
 }
 
 TEST_F(file_writing, a_full_disk_at_close_drops_that_file_and_closing_goes_on) {
@@ -215,7 +236,7 @@ TEST_F(file_writing, a_full_disk_at_close_drops_that_file_and_closing_goes_on) {
   EXPECT_EQ(open_file_count(), 1);
   host().heal();
   close_files();
-  EXPECT_EQ(contents("A.TXT"), "fir");
+  EXPECT_EQ(contents("A.TXT"), "");  // cut back: no part of a line
   EXPECT_EQ(contents("B.TXT"), "second\r\n");
   EXPECT_EQ(host().open_handles(), 0u);
 }

@@ -69,6 +69,21 @@ TEST(start_up, writes_the_header_and_shows_the_blue_screen) {
   for (int row : {1, 12, 25}) EXPECT_EQ(result.screen.at(row, 40).attribute, 0x1A);
 }
 
+// A disk that takes part of the header: the file is left empty, never with a
+// torn first line, and the old contents are in the BAK.
+TEST(start_up, a_header_cut_short_is_cut_back_whole) {
+  temp_folder folder;
+  folder.write("OUT.BAS", "old work\r\n");
+  auto keys = scripted_keyboard::with_lines({"out.bas", "system"});
+  program_result result = run_program_in(folder, keys, start_up, "tarvgen", {.write_room = 20});
+  EXPECT_EQ(result.status, 255);
+  EXPECT_NE(result.plain.find("Formatting....\n\nDisk full in module tarvgen"), std::string::npos)
+      << result.plain;
+  EXPECT_EQ(folder.read("OUT.BAS"), "");
+  EXPECT_EQ(folder.read("OUT.BAK"), "old work\r\n");
+  EXPECT_EQ(result.handles_left, 0u);
+}
+
 TEST(start_up, a_reply_with_a_comma_is_asked_again) {
   temp_folder folder;
   auto keys = scripted_keyboard::with_lines({"a,b", "OUT.BAS", "system"});
