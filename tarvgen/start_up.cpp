@@ -30,8 +30,7 @@ void start_up() {
   print_text("Formatting....", true);
 
   // A second start with the same name, after a mistake, keeps the work.
-  keep_backup(state.output_file_name);
-  open_file(state.output_file_name, program_channel, file_mode::output);
+  open_output_keeping_backup(state.output_file_name, program_channel);
   select_file_output(program_channel);
   write_file_text(std::string("'") + banner);
   end_file_line();

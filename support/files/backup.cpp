@@ -1,12 +1,12 @@
-// keep_backup: the old contents of a file about to be emptied, kept as the
-// same name with the extension BAK.
+// open_output_keeping_backup: the old contents of a file about to be
+// emptied, kept as the same name with the extension BAK.
 #include <string>
 
-#include "support/files/name_rules.h"
+#include "support/errors/run_time_error.h"
+#include "support/files/file_channel.h"
 #include "support/files/open_failures.h"
 #include "support/files/text_files.h"
 #include "support/platform/host_files.h"
-#include "support/errors/run_time_error.h"
 
 namespace tarvik {
 namespace {
@@ -24,30 +24,29 @@ std::string backup_path(const std::string& path) {
 
 }  // namespace
 
-void keep_backup(std::string_view name) {
-  if (name.empty()) return;  // open_file tells what is wrong with it
+// Only an output known to be writable gets its backup: the open comes
+// first, so that a run that fails on its output leaves an older BAK as it
+// was. From the copy to the close the file's lock is held: another
+// program's append waits for it and lands behind the header, and every
+// line appended before it is in the copy. Nothing waits for a person
+// meanwhile.
+void open_output_keeping_backup(std::string_view name, int file_number) {
   host_files& host = the_host_files();
-  const std::string path = full_path(name, host);
-  const std::string backup = backup_path(path);
+  open_file(name, file_number, file_mode::output);
+  const file_channel& channel = open_channel(file_number);
+  if (channel.is_device) return;
+  const std::string backup = backup_path(channel.path);
   if (backup.empty()) return;
-  // Only an output known to be writable gets its backup: a run that fails
-  // on its output leaves an older BAK as it was. The error is the one the
-  // output's open would raise.
-  // A missing file has nothing to keep (the open creates it); the host
-  // still clears away what a killed run's copy left.
-  host_handle handle = -1;
-  if (host_failure failure = host.open(path, host_access::write, handle);
-      failure == host_failure::none) {
-    const bool device = host.is_character_device(handle);
-    host.close(handle);
-    if (device) return;
-  } else if (failure != host_failure::not_found) {
-    raise_error(open_error(failure, file_mode::output));
-  }
-  if (host_failure failure = host.keep_copy(path, backup); failure != host_failure::none) {
-    if (failure == host_failure::interrupted) raise_transfer_error(failure, false);
-    raise_error(backup_error(failure));
-  }
+  host_failure failure = host.lock(channel.handle);
+  const bool locked = failure == host_failure::none;
+  if (locked) failure = host.keep_copy(channel.path, backup);
+  if (failure == host_failure::none) return;
+  // The file is left as it was: closed without its cut.
+  file_channel dropped = remove_channel(file_number);
+  host.close(dropped.handle);
+  if (!locked || failure == host_failure::interrupted || failure == host_failure::broken_off)
+    raise_transfer_error(failure, false);
+  raise_error(backup_error(failure));
 }
 
 }  // namespace tarvik

@@ -20,11 +20,13 @@ inline constexpr int program_channel = 1;
 host_files& the_host_files();
 
 void open_file(std::string_view name, int file_number, file_mode mode);
-// Before an output open empties the file of `name`: when it exists and is
-// not empty, its contents are kept as the same name with the extension BAK,
-// replacing an older one (a name whose own extension is BAK gets none). A
-// backup that cannot be made raises its error; the file stays untouched.
-void keep_backup(std::string_view name);
+// open_file for output that first keeps the file's old contents, when it
+// exists and is not empty, as the same name with the extension BAK,
+// replacing an older one (a name whose own extension is BAK gets none). The
+// file's lock is taken before the copy and held until the file is closed,
+// so the caller closes it without waiting for a person. A backup that cannot
+// be made raises its error; the file stays untouched.
+void open_output_keeping_backup(std::string_view name, int file_number);
 
 void select_file_output(int file_number);
 void write_file_text(std::string_view text);

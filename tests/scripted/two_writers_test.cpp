@@ -3,7 +3,10 @@
 // together, and two programs started on one new name both go on.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -253,6 +256,82 @@ TEST(two_writers, two_programs_started_together_on_one_new_name_both_go_on) {
       }
     }
   }
+}
+
+// The generator started again and again on the file that a librarian keeps
+// recording into: each start keeps the file as OUT.BAK and empties it. Every
+// line the librarian recorded is then in one of the BAKs or in the output at
+// the end, exactly once: none appended between the copy and the cut is lost.
+TEST(two_writers, restarts_beside_a_librarian_lose_no_line) {
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+  const int restarts = 5;
+#else
+  const int restarts = 20;
+#endif
+  folder here;
+  here.write("tvk.txt", on_host("C:\\*.TVK\r\n"));
+  ASSERT_EQ(scripted::run_binary(TARVGEN_PATH, here, "out.bas\nsystem\n").status, 0);
+  child_process librarian(TARVSHELF_PATH, here);
+  std::atomic<bool> stop{false};
+  std::atomic<int> libraries{0};
+  // Feeds one library after another until the restarts are done; the
+  // librarian records each line the moment it reads it.
+  std::thread feeder([&] {
+    while (!stop) {
+      std::string script = "1\nOUT.BAS\n";
+      for (int line = 0; line < 10; ++line)
+        script += numbered("lib %06d-", libraries) + char('0' + line) + "\n";
+      librarian.send(script);
+      ++libraries;
+    }
+    librarian.send("2\n");
+    librarian.close_input();
+  });
+  std::map<std::string, int> found;
+  std::size_t strange = 0;
+  auto take_lines = [&](const std::string& bytes) {
+    for (const std::string& line : lines_of(bytes)) {
+      if (line.rfind("lib ", 0) == 0 && line.size() == std::string("lib 000000-0").size()) {
+        ++found[line];
+      } else if (line.rfind("'Tarvik_1 compiler version 0.72", 0) != 0 &&
+                 line.rfind("'I.D.# ", 0) != 0 && strange++ < 5) {
+        ADD_FAILURE() << "a torn or foreign line: " << line.substr(0, 80);
+      }
+    }
+  };
+  for (int restart = 0; restart < restarts; ++restart) {
+    // Each start comes while the librarian is at work: after a line of its
+    // own has reached the output since the last start.
+    for (int look = 0; look < 20000 && lines_of(after_header(here.read("OUT.BAS"))).empty();
+         ++look) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(lines_of(after_header(here.read("OUT.BAS"))).empty()) << "restart " << restart;
+    const auto run = scripted::run_binary(TARVGEN_PATH, here, "out.bas\nsystem\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    take_lines(here.read("OUT.BAK"));
+  }
+  stop = true;
+  feeder.join();
+  EXPECT_EQ(librarian.wait(60000), 0) << librarian.output().substr(0, 400);
+  take_lines(here.read("OUT.BAS"));
+  EXPECT_EQ(strange, 0u);
+  std::size_t lost = 0;
+  std::size_t twice = 0;
+  for (int library = 0; library < libraries; ++library) {
+    for (int line = 0; line < 10; ++line) {
+      auto at = found.find(numbered("lib %06d-", library) + char('0' + line));
+      if (at == found.end()) {
+        ++lost;
+      } else if (at->second > 1) {
+        ++twice;
+      }
+    }
+  }
+  EXPECT_EQ(lost, 0u) << "of " << libraries * 10 << " lines recorded over " << restarts
+                      << " restarts";
+  EXPECT_EQ(twice, 0u);
+  EXPECT_EQ(found.size() + lost, static_cast<std::size_t>(libraries) * 10u) << "lines never sent";
 }
 
 }  // namespace

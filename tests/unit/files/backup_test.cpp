@@ -1,5 +1,5 @@
-// keep_backup in the file layer: which name the copy gets, and which error a
-// copy that fails raises, with the file itself untouched.
+// An output opened keeping its backup: which name the copy gets, and which
+// error a copy that fails raises, with the file itself untouched.
 #include <string>
 #include <vector>
 
@@ -27,8 +27,12 @@ TEST_F(backup, the_copy_gets_the_extension_bak_in_the_same_folder) {
   for (const name_case& c : cases) {
     SCOPED_TRACE(c.typed);
     put(c.file, "work\r\n");
-    EXPECT_EQ(error_of([&] { keep_backup(c.typed); }), 0);
-    EXPECT_EQ(contents(c.file), "work\r\n");
+    EXPECT_EQ(error_of([&] {
+                open_output_keeping_backup(c.typed, 1);
+                close_files();
+              }),
+              0);
+    EXPECT_EQ(contents(c.file), "");
     if (*c.backup != '\0') {
       EXPECT_EQ(contents(c.backup), "work\r\n");
       std::filesystem::remove(host_path(c.backup));
@@ -57,9 +61,11 @@ TEST_F(backup, a_failing_copy_raises_the_file_rules_error) {
   for (const failure_case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.failure));
     host().fail_copies(c.failure);
-    EXPECT_EQ(error_of([] { keep_backup("out.bas"); }), c.error);
+    EXPECT_EQ(error_of([] { open_output_keeping_backup("out.bas", 1); }), c.error);
+    EXPECT_EQ(error_of([] { close_files(); }), 0);
     EXPECT_EQ(contents("OUT.BAS"), "work\r\n");
     EXPECT_FALSE(exists("OUT.BAK"));
+    EXPECT_EQ(host().open_handles(), 0u);
   }
 }
 
@@ -69,11 +75,16 @@ TEST_F(backup, an_output_that_does_not_open_for_writing_gets_no_backup) {
   put("OUT.BAS", "work\r\n");
   put("OUT.BAK", "older\r\n");
   host().fail_next_open(host_failure::access_denied, host_access::write);
-  EXPECT_EQ(error_of([] { keep_backup("out.bas"); }), 75);
+  EXPECT_EQ(error_of([] { open_output_keeping_backup("out.bas", 1); }), 75);
   EXPECT_EQ(contents("OUT.BAK"), "older\r\n");
   EXPECT_EQ(host().open_handles(), 0u);
-  EXPECT_EQ(error_of([] { keep_backup("out.bas"); }), 0);
+  EXPECT_EQ(error_of([] {
+              open_output_keeping_backup("out.bas", 1);
+              close_files();
+            }),
+            0);
   EXPECT_EQ(contents("OUT.BAK"), "work\r\n");
+  EXPECT_EQ(contents("OUT.BAS"), "");
 }
 
 }  // namespace
