@@ -4,6 +4,7 @@
 
 #include "support/errors/run_time_error.h"
 #include "support/files/file_channel.h"
+#include "support/files/name_rules.h"
 #include "support/files/open_failures.h"
 #include "support/files/text_files.h"
 #include "support/platform/host_files.h"
@@ -32,6 +33,12 @@ std::string backup_path(const std::string& path) {
 // meanwhile.
 void open_output_keeping_backup(std::string_view name, int file_number) {
   host_files& host = the_host_files();
+  // A copy that a killed run left goes whatever this run's end; an empty
+  // name is open_file's to refuse.
+  if (!name.empty()) {
+    if (const std::string backup = backup_path(full_path(name, host)); !backup.empty())
+      host.remove_left_copy(backup);
+  }
   open_file(name, file_number, file_mode::output);
   const file_channel& channel = open_channel(file_number);
   if (channel.is_device) return;

@@ -68,6 +68,9 @@ class host_files {
   // either what it held before or the whole copy, already on the medium;
   // never a part of it. `from` is only read.
   virtual host_failure keep_copy(std::string_view from, std::string_view to) = 0;
+  // Removes the hidden copy that a run killed while keeping a copy at `to`
+  // left behind, unless a copy in progress holds it. Touches nothing else.
+  virtual void remove_left_copy(std::string_view) {}
 
   // `done` tells how many bytes moved; a short write with `none` does not happen:
   // a write that takes fewer bytes than offered reports disk_full.

@@ -202,7 +202,8 @@ TEST(backups, links_are_written_through_and_never_lose_the_bak) {
 }
 
 // The hidden copy of a run killed while copying is taken over or removed by
-// the next run on that name; one that a running copy holds stays.
+// the next run on that name, also by one that fails on its output; one that
+// a running copy holds stays.
 TEST(backups, the_copy_a_killed_run_left_is_removed_by_the_next_run) {
 #ifdef TARVIK_PROGRAMS_ON_WINDOWS
   GTEST_SKIP() << "the hidden copy is held by flock here; on Windows by its share mode";
@@ -211,16 +212,19 @@ TEST(backups, the_copy_a_killed_run_left_is_removed_by_the_next_run) {
     const char* what;
     const char* output;  // OUT.BAS before, nullptr: none
     bool held;           // a copy in progress holds it
+    bool output_is_folder = false;
   };
   const leftover_case cases[] = {
       {"a backup made", "work\r\n", false},
       {"nothing to keep", nullptr, false},
       {"a copy still running", nullptr, true},
+      {"a run that fails on its output", nullptr, false, true},
   };
   for (const leftover_case& c : cases) {
     SCOPED_TRACE(c.what);
     folder here;
     if (c.output) here.write("OUT.BAS", c.output);
+    if (c.output_is_folder) std::filesystem::create_directory(here.path() / "OUT.BAS");
     here.write(".tarvik-copy-OUT.BAK", std::string(100000, 'p'));
     const int holder = ::open((here.path() / ".tarvik-copy-OUT.BAK").c_str(), O_RDWR);
     ASSERT_GE(holder, 0);
@@ -229,7 +233,7 @@ TEST(backups, the_copy_a_killed_run_left_is_removed_by_the_next_run) {
     }
     if (!c.held) ::close(holder);
     auto result = run_binary(TARVGEN_PATH, here, "OUT.BAS\ncls\nsystem\n");
-    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.status, c.output_is_folder ? 255 : 0) << result.output;
     std::set<std::string> expected{"OUT.BAS"};
     if (c.output) expected.insert("OUT.BAK");
     if (c.held) expected.insert(".tarvik-copy-OUT.BAK");

@@ -87,6 +87,19 @@ bool same_file(int descriptor, const std::string& path) {
          open_one.st_dev == named.st_dev && open_one.st_ino == named.st_ino;
 }
 
+// Nobody holds the copy's lock once its run is gone.
+void remove_unheld(const std::string& temporary) {
+  const int leftover = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  if (leftover < 0) return;
+  if (::flock(leftover, LOCK_EX | LOCK_NB) == 0 && same_file(leftover, temporary))
+    ::unlink(temporary.c_str());
+  ::close(leftover);
+}
+
+std::string temporary_for(const std::string& target_path) {
+  return folder_of(target_path) + "/.tarvik-copy-" + target_path.substr(target_path.rfind('/') + 1);
+}
+
 }  // namespace
 
 // The copy's hidden name is the BAK's own, so that a run killed while
@@ -109,13 +122,19 @@ host_failure posix_files::claim_copy(const std::string& temporary, int& descript
   }
 }
 
+void posix_files::remove_left_copy(std::string_view to) {
+  std::string target_path;
+  bool exists = false;
+  if (find_file(to, target_path, exists) == host_failure::none)
+    remove_unheld(temporary_for(target_path));
+}
+
 host_failure posix_files::keep_copy(std::string_view from, std::string_view to) {
   std::string target_path;
   bool exists = false;
   // A missing folder leaves nothing to keep; the open that follows reports it.
   if (find_file(to, target_path, exists) != host_failure::none) return host_failure::none;
-  const std::string temporary =
-      folder_of(target_path) + "/.tarvik-copy-" + target_path.substr(target_path.rfind('/') + 1);
+  const std::string temporary = temporary_for(target_path);
   std::string source_path;
   struct stat status {};
   // A missing file leaves nothing to keep; the open that follows reports
@@ -123,13 +142,7 @@ host_failure posix_files::keep_copy(std::string_view from, std::string_view to) 
   if (find_file(from, source_path, exists) != host_failure::none || !exists ||
       ::stat(source_path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
       status.st_size == 0) {
-    // Nobody holds its lock once its run is gone.
-    const int leftover = ::open(temporary.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    if (leftover >= 0) {
-      if (::flock(leftover, LOCK_EX | LOCK_NB) == 0 && same_file(leftover, temporary))
-        ::unlink(temporary.c_str());
-      ::close(leftover);
-    }
+    remove_unheld(temporary);
     return host_failure::none;
   }
   // The copy would replace the very file that the output leads to, which is

@@ -45,6 +45,7 @@ class posix_files : public host_files {
   host_failure open(std::string_view path, host_access access, host_handle& handle) override;
   host_failure create(std::string_view path) override;
   host_failure keep_copy(std::string_view from, std::string_view to) override;
+  void remove_left_copy(std::string_view to) override;
   host_failure read(host_handle handle, char* bytes, std::size_t count, std::size_t& done) override;
   host_failure write(host_handle handle, const char* bytes, std::size_t count,
                      std::size_t& done) override;

@@ -56,6 +56,11 @@ bool identity_of(const std::wstring& path, DWORD flags, std::pair<DWORD, std::ui
 
 }  // namespace
 
+// A copy in progress holds its file without sharing: the delete fails then.
+void windows_files::remove_left_copy(std::string_view to) {
+  if (!ends_in_reserved_name(to)) DeleteFileW(temporary_for(cp437_to_wide(to)).c_str());
+}
+
 host_failure windows_files::keep_copy(std::string_view from, std::string_view to) {
   // A device, a missing file or folder leaves nothing to keep; the open that
   // follows reports the name.

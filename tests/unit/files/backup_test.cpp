@@ -70,13 +70,16 @@ TEST_F(backup, a_failing_copy_raises_the_file_rules_error) {
 }
 
 // The output must open for writing before anything is copied: the error
-// is the one its open would raise, and an older BAK stays.
+// is the one its open would raise, and an older BAK stays. The hidden copy
+// that a killed run left goes all the same.
 TEST_F(backup, an_output_that_does_not_open_for_writing_gets_no_backup) {
   put("OUT.BAS", "work\r\n");
   put("OUT.BAK", "older\r\n");
+  put(".tarvik-copy-OUT.BAK", "a part of a copy");
   host().fail_next_open(host_failure::access_denied, host_access::write);
   EXPECT_EQ(error_of([] { open_output_keeping_backup("out.bas", 1); }), 75);
   EXPECT_EQ(contents("OUT.BAK"), "older\r\n");
+  EXPECT_FALSE(exists(".tarvik-copy-OUT.BAK"));
   EXPECT_EQ(host().open_handles(), 0u);
   EXPECT_EQ(error_of([] {
               open_output_keeping_backup("out.bas", 1);
