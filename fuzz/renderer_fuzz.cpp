@@ -31,14 +31,8 @@ namespace {
 
 using testing::emulator;
 
-int ansi_index(int pc_colour) {
-  constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return ansi[pc_colour & 7] + (pc_colour & 8);
-}
-
-constexpr int vga_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+using testing::palette::ansi_index;
+using testing::palette::vga_rgb;
 
 terminal_capabilities capabilities_of(std::uint8_t bits) {
   return {true, (bits & 1) == 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0};

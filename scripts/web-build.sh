@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export NODE_PATH=/usr/share/nodejs
 # TARVIK_WERROR=ON (as make test sets it): a warning fails the build.
 emcmake cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel "-DTARVIK_WERROR=${TARVIK_WERROR:-OFF}" >/dev/null
-cmake --build "$build" -j "${JOBS:-2}" --target tarvgen tarvshelf
+cmake --build "$build" -j "${JOBS:-2}" --target tarvgen tarvshelf page_constants
 sh "$root/scripts/web-npm.sh"
 rm -rf "$site.new"
 mkdir -p "$site.new/examples"
@@ -24,6 +24,8 @@ for program in tarvgen tarvshelf; do
   cp "$build/bin/$program.js" "$build/bin/$program.wasm" "$site.new/"
 done
 cp "$root/examples/tvk.txt" "$root/examples/HELLO.TVK" "$site.new/examples/"
+# The screen's size, colours and blink as the programs have them.
+node "$build/bin/page_constants.js" > "$site.new/pc_screen.js"
 # The manifest's icons, then the service worker that keeps every file.
 node "$root/scripts/web-offline.mjs" "$site.new" "$root/web/page/sw.js"
 rm -rf "$site"

@@ -20,6 +20,16 @@ inline constexpr int light_red = 9;
 inline constexpr int light_green = 10;
 inline constexpr int yellow = 11;
 inline constexpr int light_magenta = 13;
+
+// The PC's sixteen colours as 24-bit values (the VGA palette), PC order, as
+// a terminal given them shows them; and a PC colour's ANSI palette index.
+inline constexpr int vga_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int ansi_index(int pc_colour) {
+  constexpr int ansi[8] = {black, blue, 2, 6, red, 5, 3, 7};
+  return ansi[pc_colour & 7] + (pc_colour & 8);
+}
 }  // namespace palette
 
 class emulator {

@@ -22,15 +22,8 @@ using testing::emulator;
 
 // The palette index a terminal shows for a PC colour: ANSI orders red before
 // blue, and colours 8 to 15 are the bright ones.
-int ansi_index(int pc_colour) {
-  constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return ansi[pc_colour & 7] + (pc_colour & 8);
-}
-
-// The PC's colours as 24-bit values (the VGA palette).
-constexpr int vga_rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+using testing::palette::ansi_index;
+using testing::palette::vga_rgb;
 
 std::string glyph(std::uint8_t code) { return testing::utf8_of(cp437_to_unicode(code)); }
 

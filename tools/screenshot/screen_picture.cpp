@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <string>
+
+#include "support/platform/pc_screen.h"
 
 namespace tarvik::screenshot {
 namespace {
@@ -11,12 +15,14 @@ constexpr int cell_height = 20;
 constexpr int font_size = 16;
 constexpr int baseline = 15;  // from the top of the cell
 
-// The VGA text-mode palette, PC colour order.
-constexpr std::array<const char*, 16> vga_palette = {
-    "#000000", "#0000AA", "#00AA00", "#00AAAA", "#AA0000", "#AA00AA", "#AA5500", "#AAAAAA",
-    "#555555", "#5555FF", "#55FF55", "#55FFFF", "#FF5555", "#FF55FF", "#FFFF55", "#FFFFFF"};
-
-const char* colour(int pc) { return vga_palette[static_cast<std::size_t>(pc & 15)]; }
+// A PC colour as the programs' own palette has it, "#AA5500".
+std::string colour(int pc) {
+  constexpr char digits[] = "0123456789ABCDEF";
+  const std::uint32_t rgb = vga_palette[static_cast<std::size_t>(pc & 15)];
+  std::string text = "#";
+  for (int shift = 20; shift >= 0; shift -= 4) text += digits[(rgb >> shift) & 0xF];
+  return text;
+}
 
 bool blank(const picture_cell& cell) { return cell.text == " "; }
 

@@ -10,9 +10,17 @@ export const KEY_BUFFER_BYTES = 4096;
 
 export class TerminalBridge {
   // `write` shows the program's output; `closed(path)` writes a file the
-  // program closed through to the store and gives a promise of that.
-  constructor({ write = () => {}, bell = () => {}, closed = () => null, capacity = KEY_BUFFER_BYTES } = {}) {
+  // program closed through to the store and gives a promise of that;
+  // `size()` is the terminal's { columns, rows } (null: it cannot tell).
+  constructor({
+    write = () => {},
+    bell = () => {},
+    closed = () => null,
+    size = () => null,
+    capacity = KEY_BUFFER_BYTES,
+  } = {}) {
     this.writeScreen = write;
+    this.windowSize = size;
     this.closed = closed;
     this.bell = bell;
     this.capacity = capacity;

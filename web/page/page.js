@@ -9,50 +9,18 @@ import { textFromInputEvents } from './input.js';
 import { keyBar, touchScreen } from './keybar.js';
 import { fitScreen } from './fit.js';
 import { watchMotion } from './motion.js';
+import { ANSI_PALETTE, BLINK_HALF_PERIOD_MS, SCREEN_COLUMNS, SCREEN_ROWS } from './pc_screen.js';
 
-// The sixteen colours of the PC's text screen (VGA values), in xterm.js's
-// ANSI order: the renderer sends PC blue as ANSI blue, and so on.
-const vga = {
-  black: '#000000',
-  red: '#aa0000',
-  green: '#00aa00',
-  yellow: '#aa5500',
-  blue: '#0000aa',
-  magenta: '#aa00aa',
-  cyan: '#00aaaa',
-  white: '#aaaaaa',
-  brightBlack: '#555555',
-  brightRed: '#ff5555',
-  brightGreen: '#55ff55',
-  brightYellow: '#ffff55',
-  brightBlue: '#5555ff',
-  brightMagenta: '#ff55ff',
-  brightCyan: '#55ffff',
-  brightWhite: '#ffffff',
-};
-const ansi_to_vga = [
-  vga.black,
-  vga.red,
-  vga.green,
-  vga.yellow,
-  vga.blue,
-  vga.magenta,
-  vga.cyan,
-  vga.white,
-  vga.brightBlack,
-  vga.brightRed,
-  vga.brightGreen,
-  vga.brightYellow,
-  vga.brightBlue,
-  vga.brightMagenta,
-  vga.brightCyan,
-  vga.brightWhite,
-];
+// The sixteen colours of the PC's text screen (VGA values) in xterm.js's
+// ANSI order, as the renderer sends them (PC blue as ANSI blue, and so on),
+// and the screen's size: the programs' own, from the build.
+// xterm.js's names of the ANSI palette's sixteen entries, in order.
+const ansiNames = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
+const themeNames = [...ansiNames, ...ansiNames.map((name) => `bright${name[0].toUpperCase()}${name.slice(1)}`)];
+const ansiTheme = Object.fromEntries(themeNames.map((name, i) => [name, ANSI_PALETTE[i]]));
 
 // Drive C: inside a running program's memory file system.
 const DRIVE_FOLDER = '/C';
-// As the PC's text screen blinks; the Windows console's emulation too.
-const BLINK_HALF_PERIOD_MS = 450;
 
 const store = new FileStore(indexedDbBackend(), async () => {
   const given = await Promise.all(
@@ -70,6 +38,7 @@ const bridge = new TerminalBridge({
     page.written += bytes.length;
   },
   bell: beep,
+  size: () => ({ columns: term.cols, rows: term.rows }),
   // A file the browser refused to keep (its storage full, say) is still in
   // the program's memory: the page says so rather than losing it silently.
   closed: () =>
@@ -109,8 +78,8 @@ const loaded = store.load();
 const { Terminal } = await import('./xterm.mjs');
 
 const term = new Terminal({
-  cols: 80,
-  rows: 25,
+  cols: SCREEN_COLUMNS,
+  rows: SCREEN_ROWS,
   scrollback: 0,
   allowProposedApi: true, // decorations, for the blink
   screenReaderMode: true,
@@ -122,7 +91,7 @@ const term = new Terminal({
   cursorBlink: true,
   drawBoldTextInBrightColors: false,
   minimumContrastRatio: 1,
-  theme: { ...vga, background: vga.black, foreground: vga.white, cursor: vga.white },
+  theme: { ...ansiTheme, background: ansiTheme.black, foreground: ansiTheme.white, cursor: ansiTheme.white },
 });
 
 // The tone and the bell: a short beep, once a key has allowed sound.
@@ -187,7 +156,7 @@ function blinkingRuns() {
     let background = null;
     for (let x = 0; x <= term.cols; x++) {
       const blinking = x < term.cols && (cell = line.getCell(x, cell)) && cell.isBlink() !== 0;
-      const here = blinking ? (cell.isBgPalette() ? ansi_to_vga[cell.getBgColor()] : vga.black) : null;
+      const here = blinking ? (cell.isBgPalette() ? ANSI_PALETTE[cell.getBgColor()] : ansiTheme.black) : null;
       if (startX >= 0 && here !== background) {
         runs.push({ y, x: startX, width: x - startX, background });
         startX = -1;

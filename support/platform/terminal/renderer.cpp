@@ -62,6 +62,7 @@
 #include <cstring>
 
 #include "support/platform/cp437.h"
+#include "support/platform/pc_screen.h"
 
 namespace tarvik {
 namespace {
@@ -69,16 +70,6 @@ namespace {
 constexpr int last_column = screen_columns;
 // A scroll of more rows than the window holds leaves nothing of the old rows.
 constexpr std::size_t most_scrolls_that_matter = scroll_rows;
-
-// PC colour order (blue is 1, red 4) to the ANSI order (red is 1, blue 4).
-constexpr int ansi_colour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The PC's own 16 colours (the VGA palette), for 24-bit colour: brown is
-// AA5500, not the olive of a dim yellow.
-constexpr std::uint32_t vga_colour[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 
 // A line's tail moved by more than this many cells is rewritten instead
 // (the line editor's longest run of typed-ahead characters is 16).
@@ -511,13 +502,14 @@ void renderer::set_attribute(std::uint8_t attribute, std::string& out) {
   out += "\x1b[0;";
   if (capabilities_.true_colour) {
     out += "38;2;";
-    append_rgb(out, vga_colour[foreground]);
+    append_rgb(out, vga_palette[foreground]);
     out += ";48;2;";
-    append_rgb(out, vga_colour[background]);
+    append_rgb(out, vga_palette[background]);
   } else {
-    append_number(out, (foreground >= 8 ? 90 : 30) + ansi_colour[foreground & 7]);
+    // 30-37 and 90-97 for the dark and the light colours.
+    append_number(out, (foreground >= 8 ? 90 - 8 : 30) + ansi_index_of_pc_colour(foreground));
     out += ';';
-    append_number(out, 40 + ansi_colour[background]);
+    append_number(out, 40 + ansi_index_of_pc_colour(background));
   }
   if (attribute & 0x80) out += ";5";
   out += 'm';

@@ -154,12 +154,16 @@ mergeInto(LibraryManager.library, {
       case TCFLSH:
         if (argument === 0 || argument === 2) host.discardInput(); // TCIFLUSH, TCIOFLUSH
         return 0;
-      case TIOCGWINSZ: // struct winsize: rows, columns, then pixels
-        HEAP16[argument >> 1] = 25;
-        HEAP16[(argument + 2) >> 1] = 80;
+      case TIOCGWINSZ: {
+        // struct winsize: rows, columns, then pixels; the page's terminal's size
+        var size = host.windowSize();
+        if (!size) return -28; // EINVAL: it cannot tell
+        HEAP16[argument >> 1] = size.rows;
+        HEAP16[(argument + 2) >> 1] = size.columns;
         HEAP16[(argument + 4) >> 1] = 0;
         HEAP16[(argument + 6) >> 1] = 0;
         return 0;
+      }
       case TIOCGPGRP: // the program is the terminal's foreground: getpgrp()'s value
         HEAP32[argument >> 2] = 42;
         return 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "support/platform/pc_screen.h"
 #include "support/platform/screen_device.h"
 #include "support/platform/windows/console_waiter.h"
 
@@ -19,7 +20,6 @@ namespace tarvik {
 class console_screen final : public screen_device, private blink_timer {
  public:
   using clock = std::chrono::steady_clock;
-  static constexpr std::chrono::milliseconds blink_half_period{450};
 
   // `output` is the console screen buffer; its attributes and cursor are put
   // back by finish() or, failing that, the destructor. The waiter stays the
