@@ -79,6 +79,8 @@ const files = filesOf(site)
   .map((path) => relative(site, path).split(sep).join('/'))
   .filter((name) => name !== 'sw.js')
   .sort();
+// The page is kept as the address it is visited at: its folder.
+const urls = files.map((name) => (name === 'index.html' ? './' : name));
 const hash = createHash('sha256');
 for (const name of files)
   hash
@@ -88,6 +90,6 @@ for (const name of files)
 const build = hash.digest('hex').slice(0, 16);
 writeFileSync(
   join(site, 'sw.js'),
-  `const BUILD = ${JSON.stringify(build)};\nconst FILES = ${JSON.stringify(files)};\n${readFileSync(template, 'utf8')}`,
+  `const BUILD = ${JSON.stringify(build)};\nconst FILES = ${JSON.stringify(urls)};\n${readFileSync(template, 'utf8')}`,
 );
 console.log(`sw.js: build ${build}, ${files.length} files`);

@@ -45,7 +45,7 @@ self.addEventListener('fetch', (event) => {
     (async () => {
       const cache = await caches.open(CACHE);
       // The page at any address of its folder (?run=tarvgen and the like).
-      const kept = request.mode === 'navigate' ? await cache.match('index.html') : await cache.match(request);
+      const kept = request.mode === 'navigate' ? await cache.match('./') : await cache.match(request);
       return kept ?? fetch(request);
     })(),
   );
