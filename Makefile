@@ -133,8 +133,11 @@ web-test: web
 web-screenshot: web
 	cd web && WEB_DIR=$(WEB_DIR) WEB_SHOTS=docs/images node --test --test-name-pattern="blue screen" tests/page_test.mjs
 
-# Page weight, first screen and key round trip (bench/web/).
+# Page weight, first screen and key round trip; what a first and a repeat
+# visit load, first screens plain, 4x slower and offline, idle wakeups
+# (bench/web/).
 web-bench: web
 	WEB_DIR=$(WEB_DIR) node bench/web/page_bench.mjs
+	WEB_DIR=$(WEB_DIR) node bench/web/visit_bench.mjs
 
 .PHONY: web web-serve web-test web-screenshot web-bench
