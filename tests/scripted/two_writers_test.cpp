@@ -287,6 +287,15 @@ TEST(two_writers, restarts_beside_a_librarian_lose_no_line) {
     librarian.send("2\n");
     librarian.close_input();
   });
+  // A restart that fails ends the test with the feeder stopped, not left running.
+  struct stopper {
+    std::atomic<bool>& stop;
+    std::thread& feeder;
+    ~stopper() {
+      stop = true;
+      if (feeder.joinable()) feeder.join();
+    }
+  } stop_at_end{stop, feeder};
   std::map<std::string, int> found;
   std::size_t strange = 0;
   auto take_lines = [&](const std::string& bytes) {
