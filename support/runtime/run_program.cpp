@@ -59,7 +59,8 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
   }
 
   int status = 0;
-  bool current_error = false;
+  // The error report and the break end wait for a key before the end.
+  bool wait_for_key = false;
   // The first error reported, the one that ended the run; 0 for none.
   int ending_error = 0;
   // Closing the files can fail in its turn (a full disk takes the last
@@ -76,17 +77,17 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
           write_report(module_name, ending);
           if (ending_error == 0) ending_error = ending.error_number;
           status = error_exit_status;
-          current_error = true;
+          wait_for_key = true;
           break;
         case end_kind::break_key:
           keys.discard_typed_ahead();
           write_text("*Break*");
           status = 0;
-          current_error = true;
+          wait_for_key = true;
           break;
         case end_kind::signal:
           status = signal_exit_status(ending.signal_number);
-          current_error = false;
+          wait_for_key = false;
           break;
       }
       close_files();
@@ -100,7 +101,7 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
   // While a window too small for the screen shows its notice (where the
   // break keys are the way out), nothing could show the key wait: the end
   // comes at once.
-  if (current_error && devices.stdin_is_console && devices.stdout_is_console &&
+  if (wait_for_key && devices.stdin_is_console && devices.stdout_is_console &&
       screen_out.screen_shown()) {
     if (int signal_number = key_wait()) {
       status = signal_exit_status(signal_number);
