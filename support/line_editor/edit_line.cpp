@@ -35,7 +35,8 @@ struct key_row {
 constexpr key ctrl(char on_key) {
   return {key_kind::character, static_cast<std::uint8_t>(on_key - '@'), extended_key::none};
 }
-constexpr key pc_key(extended_key which) { return {key_kind::extended, 0, which}; }
+// An extended key by its name: extended(extended_key::del) is Del.
+constexpr key extended(extended_key which) { return {key_kind::extended, 0, which}; }
 
 // Every key with an action of its own, a control code and the PC key it is
 // the twin of on separate rows. Any other character, control codes among
@@ -47,40 +48,40 @@ using enum afterwards;
 constexpr key_row rows[] = {
     {ctrl('M'), enter, ends_insert},                 // Enter
     {ctrl('H'), backspace, keeps_insert},            // Backspace
-    {pc_key(extended_key::del), delete_here, keeps_insert},
-    {pc_key(extended_key::ins), toggle_insert, keeps_insert},
+    {extended(extended_key::del), delete_here, keeps_insert},
+    {extended(extended_key::ins), toggle_insert, keeps_insert},
     {ctrl('R'), toggle_insert, keeps_insert},
     {ctrl('I'), tab, keeps_insert},                  // Tab
-    {pc_key(extended_key::left), left, ends_insert},
+    {extended(extended_key::left), left, ends_insert},
     {ctrl(']'), left, ends_insert},
-    {pc_key(extended_key::right), right, ends_insert},
+    {extended(extended_key::right), right, ends_insert},
     {ctrl('\\'), right, ends_insert},
-    {pc_key(extended_key::home), home, ends_insert},
+    {extended(extended_key::home), home, ends_insert},
     {ctrl('K'), home, ends_insert},
-    {pc_key(extended_key::end), end, ends_insert},
+    {extended(extended_key::end), end, ends_insert},
     {ctrl('N'), end, ends_insert},
-    {pc_key(extended_key::ctrl_left), word_left, ends_insert},
+    {extended(extended_key::ctrl_left), word_left, ends_insert},
     {ctrl('B'), word_left, ends_insert},
-    {pc_key(extended_key::ctrl_right), word_right, ends_insert},
+    {extended(extended_key::ctrl_right), word_right, ends_insert},
     {ctrl('F'), word_right, ends_insert},
-    {pc_key(extended_key::ctrl_end), delete_to_end, ends_insert},
+    {extended(extended_key::ctrl_end), delete_to_end, ends_insert},
     {ctrl('E'), delete_to_end, ends_insert},
     {ctrl('['), erase, ends_insert},                 // Escape
     {ctrl('U'), erase, ends_insert},
     {ctrl('T'), labels, keeps_insert},
     {ctrl('J'), ignore, ends_insert},                // a line feed: only insert mode ends
-    {pc_key(extended_key::f1), ignore, keeps_insert},
-    {pc_key(extended_key::f2), ignore, keeps_insert},
-    {pc_key(extended_key::f3), ignore, keeps_insert},
-    {pc_key(extended_key::f4), ignore, keeps_insert},
-    {pc_key(extended_key::f5), ignore, keeps_insert},
-    {pc_key(extended_key::f6), ignore, keeps_insert},
-    {pc_key(extended_key::f7), ignore, keeps_insert},
-    {pc_key(extended_key::f8), ignore, keeps_insert},
-    {pc_key(extended_key::f9), ignore, keeps_insert},
-    {pc_key(extended_key::f10), ignore, keeps_insert},
-    {pc_key(extended_key::f11), ignore, keeps_insert},
-    {pc_key(extended_key::f12), ignore, keeps_insert},
+    {extended(extended_key::f1), ignore, keeps_insert},
+    {extended(extended_key::f2), ignore, keeps_insert},
+    {extended(extended_key::f3), ignore, keeps_insert},
+    {extended(extended_key::f4), ignore, keeps_insert},
+    {extended(extended_key::f5), ignore, keeps_insert},
+    {extended(extended_key::f6), ignore, keeps_insert},
+    {extended(extended_key::f7), ignore, keeps_insert},
+    {extended(extended_key::f8), ignore, keeps_insert},
+    {extended(extended_key::f9), ignore, keeps_insert},
+    {extended(extended_key::f10), ignore, keeps_insert},
+    {extended(extended_key::f11), ignore, keeps_insert},
+    {extended(extended_key::f12), ignore, keeps_insert},
     {ctrl('@'), refuse, keeps_insert},
     {ctrl('G'), refuse, keeps_insert},
     {ctrl('L'), refuse, keeps_insert},
