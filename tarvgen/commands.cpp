@@ -38,7 +38,7 @@ void append_number_line(const program_state& state, std::string_view before, flo
 }
 
 void text_line(const program_state& state, const keyword_entry& entry) {
-  if (!entry.note.empty()) print_text(entry.note, true);
+  if (!entry.note.empty()) print_text(entry.note, line_end::yes);
   const std::string reply = read_text(entry.prompt, entry.mark);
   append_line(state, std::string(entry.before) + reply + std::string(entry.after));
 }
@@ -130,9 +130,9 @@ void run_command(const program_state& state, const keyword_entry& entry) {
 
 void answer_syntax_error() {
   set_colours(20);
-  print_text("Syntax error", true);
+  print_text("Syntax error", line_end::yes);
   play_notes("d");
-  print_text("", true);
+  print_text("", line_end::yes);
 }
 
 }  // namespace tarvgen

@@ -23,11 +23,11 @@ void start_up() {
 
   clear_screen();
   set_colours(14);
-  print_text(banner, true);
-  print_text("BASIC source generator: type a command word, or system to leave", true);
-  print_text("", true);
+  print_text(banner, line_end::yes);
+  print_text("BASIC source generator: type a command word, or system to leave", line_end::yes);
+  print_text("", line_end::yes);
   state.output_file_name = read_text("File name?");
-  print_text("Formatting....", true);
+  print_text("Formatting....", line_end::yes);
 
   // A second start with the same name, after a mistake, keeps the work.
   open_output_keeping_backup(state.output_file_name, program_channel);
@@ -40,7 +40,7 @@ void start_up() {
   end_file_line();
   close_files();
 
-  print_text("Done", true);
+  print_text("Done", line_end::yes);
   clear_screen();
   set_colours(10, 1);
   clear_screen();

@@ -14,11 +14,12 @@ using namespace tarvik;
 void record_library() {
   float line_count = 0;
   const std::string library_name = read_text("File name (ex. filname.tvk)? ");
-  print_text("NOTE: The library must be 10 lines or it will cause errors in the program", true);
+  print_text("NOTE: The library must be 10 lines or it will cause errors in the program",
+             line_end::yes);
   while (line_count != lines_per_library) {
     line_count += 1;
-    print_text("                                 Line ", false);
-    print_number(line_count, true);
+    print_text("                                 Line ", line_end::no);
+    print_number(line_count, line_end::yes);
     const std::string line_text = read_text("", question_mark::added);
     if (line_text == "quit") end_program();
     // The name is only tested here, at the first write: open, write, close.
@@ -27,7 +28,7 @@ void record_library() {
     write_file_text(line_text);
     end_file_line();
     close_files();
-    if (line_count == lines_per_library) print_text("Exit code 244: 10 lines", true);
+    if (line_count == lines_per_library) print_text("Exit code 244: 10 lines", line_end::yes);
   }
 }
 

@@ -184,7 +184,7 @@ void end_line() {
 
 void end_echoed_line() { advance_line(cells_shown()); }
 
-void print_text(std::string_view text, bool line_end) {
+void print_text(std::string_view text, line_end end) {
   console_state& console = the_console();
   const int column = console.screen.cursor_column;
   // Text that would pass the row's end starts on the next row, unless the
@@ -192,10 +192,10 @@ void print_text(std::string_view text, bool line_end) {
   const int room = screen_columns + 1 - column;
   if (static_cast<int>(text.size()) > room && column != 1) advance_line(cells_shown());
   write_text(text);
-  if (line_end) end_line();
+  if (end == line_end::yes) end_line();
 }
 
-void print_number(float value, bool line_end) { print_text(number_text(value) + " ", line_end); }
+void print_number(float value, line_end end) { print_text(number_text(value) + " ", end); }
 
 // Only "d" is ever played: D of octave 4 as a quarter note at tempo 120,
 // seven eighths tone and one eighth silence. On the tone clock's 582.6 ticks

@@ -86,8 +86,10 @@ void echo_entered_line(std::string_view line);
 void end_line();
 // end_line on the screen alone: the Enter of a line the terminal echoed itself.
 void end_echoed_line();
-void print_text(std::string_view text, bool line_end);
-void print_number(float value, bool line_end);
+// Whether a print item ends its line.
+enum class line_end { no, yes };
+void print_text(std::string_view text, line_end end);
+void print_number(float value, line_end end);
 void play_notes(std::string_view notes);
 void ring_bell();
 void set_cursor_shape(cursor_shape shape);

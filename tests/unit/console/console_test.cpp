@@ -31,8 +31,8 @@ class console_test : public ::testing::Test {
 };
 
 TEST_F(console_test, eighty_characters_and_a_line_end_take_one_row) {
-  print_text(std::string(80, 'x'), true);
-  print_text("next", true);
+  print_text(std::string(80, 'x'), line_end::yes);
+  print_text("next", line_end::yes);
   EXPECT_EQ(row(1), std::string(80, 'x'));
   EXPECT_EQ(row(2), padded("next"));
   EXPECT_EQ(screen_out.plain, std::string(80, 'x') + "\nnext\n");
@@ -45,8 +45,8 @@ TEST_F(console_test, text_of_eighty_characters_leaves_column_81_on_the_same_row)
 }
 
 TEST_F(console_test, number_after_line_label_stays_on_the_row) {
-  print_text("                                 Line ", false);
-  print_number(1, true);
+  print_text("                                 Line ", line_end::no);
+  print_number(1, line_end::yes);
   EXPECT_EQ(row(1), padded("                                 Line  1 "));
   EXPECT_EQ(output_position().row, 2);
 }
@@ -62,7 +62,7 @@ TEST_F(console_test, fitting_moves_a_text_that_does_not_fit_the_rest_of_the_row)
     clear_screen();
     screen_out.plain.clear();
     set_output_position(1, 75);
-    print_text(std::string(c.length, 'y'), false);
+    print_text(std::string(c.length, 'y'), line_end::no);
     EXPECT_EQ(output_position().row, c.expected_row);
     EXPECT_EQ(output_position().column, c.expected_column);
     // The fitting rule's early line end is no line end of the program's.
@@ -71,15 +71,15 @@ TEST_F(console_test, fitting_moves_a_text_that_does_not_fit_the_rest_of_the_row)
 }
 
 TEST_F(console_test, long_text_from_column_one_wraps_without_moving) {
-  print_text(std::string(100, 'z'), false);
+  print_text(std::string(100, 'z'), line_end::no);
   EXPECT_EQ(row(1), std::string(80, 'z'));
   EXPECT_EQ(row(2), padded(std::string(20, 'z')));
 }
 
 TEST_F(console_test, empty_text_with_line_end_gives_an_empty_row) {
-  print_text("a", true);
-  print_text("", true);
-  print_text("b", true);
+  print_text("a", line_end::yes);
+  print_text("", line_end::yes);
+  print_text("b", line_end::yes);
   EXPECT_EQ(row(2), padded(""));
   EXPECT_EQ(row(3), padded("b"));
 }
@@ -87,7 +87,7 @@ TEST_F(console_test, empty_text_with_line_end_gives_an_empty_row) {
 TEST_F(console_test, line_end_on_row_24_scrolls_the_window_and_keeps_row_25) {
   set_colours(10, 1);
   clear_screen();
-  for (int i = 1; i <= 24; ++i) print_text("line " + std::to_string(i), true);
+  for (int i = 1; i <= 24; ++i) print_text("line " + std::to_string(i), line_end::yes);
   EXPECT_EQ(row(1), padded("line 2"));
   EXPECT_EQ(row(23), padded("line 24"));
   EXPECT_EQ(row(24), padded(""));
@@ -119,7 +119,7 @@ TEST_F(console_test, colours_give_their_attribute_bytes) {
 
 TEST_F(console_test, clear_paints_every_row_in_the_current_colours) {
   set_colours(10, 1);
-  print_text("old", true);
+  print_text("old", line_end::yes);
   clear_screen();
   for (int r : {1, 24, 25}) {
     EXPECT_EQ(row(r), padded(""));
@@ -176,11 +176,12 @@ TEST(console_without_cells, the_output_position_moves_as_on_a_shown_screen) {
     for (int length : {0, 1, 79, 80, 81, 159, 160, 161, 400}) {
       write_text(std::string(static_cast<std::size_t>(length), 'x'));
       note();
-      print_text(std::string(static_cast<std::size_t>(length % 83), 'y'), length % 2 == 0);
+      print_text(std::string(static_cast<std::size_t>(length % 83), 'y'),
+                 length % 2 == 0 ? line_end::yes : line_end::no);
       note();
     }
     for (int i = 0; i < 30; ++i) {
-      print_text("line", true);
+      print_text("line", line_end::yes);
       note();
     }
     set_output_position(24, 78);
@@ -188,7 +189,7 @@ TEST(console_without_cells, the_output_position_moves_as_on_a_shown_screen) {
     note();
     end_echoed_line();
     note();
-    print_number(-1.5F, false);
+    print_number(-1.5F, line_end::no);
     note();
     clear_screen();
     note();

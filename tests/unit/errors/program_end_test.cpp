@@ -63,7 +63,7 @@ TEST(run_program, error_report_in_plain_output_with_status_255_and_files_closed)
 }
 
 void fail_at_line_start() {
-  print_text("first", true);
+  print_text("first", line_end::yes);
   raise_error(run_time_error::file_not_found);
 }
 
@@ -108,7 +108,7 @@ TEST(run_program, break_end_without_console_adds_no_line_end) {
 }
 
 void normal_end() {
-  print_text("bye", false);
+  print_text("bye", line_end::no);
   end_program();
 }
 

@@ -404,7 +404,7 @@ TEST_F(edit_line_test, a_line_wraps_from_column_70_and_enter_ends_it_on_the_row_
 }
 
 TEST_F(edit_line_test, a_line_scrolls_on_row_24_and_its_cells_follow_the_scroll) {
-  for (int i = 1; i <= 23; ++i) print_text("row " + std::to_string(i), true);
+  for (int i = 1; i <= 23; ++i) print_text("row " + std::to_string(i), line_end::yes);
   play(keys, "abcdefghijklmnopqrst{home}X{enter}");
   const std::string line = read_text(long_prompt);
   EXPECT_EQ(line, "Xbcdefghijklmnopqrst");
@@ -451,7 +451,7 @@ TEST_F(edit_line_test, a_prompt_that_fills_row_24_puts_the_line_on_a_new_row) {
 
 void ask_a_name() {
   read_text("Name? ");
-  print_text("not reached", true);
+  print_text("not reached", line_end::yes);
 }
 
 TEST(edit_line_break_test, ctrl_c_ends_the_program_with_break_behind_the_typed_text) {
