@@ -52,7 +52,7 @@ void open_output_keeping_backup(std::string_view name, int file_number) {
   file_channel dropped = remove_channel(file_number);
   host.close(dropped.handle);
   if (!locked || failure == host_failure::interrupted || failure == host_failure::broken_off)
-    raise_transfer_error(failure, false);
+    raise_transfer_error(failure, transfer_target::disk_file);
   raise_error(backup_error(failure));
 }
 

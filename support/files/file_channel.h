@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files/open_failures.h"
 #include "support/files/text_files.h"
 #include "support/platform/host_files.h"
 
@@ -39,6 +40,10 @@ struct file_channel {
   // Input: bytes a device gave the read statement in progress.
   int statement_bytes = 0;
 };
+
+inline transfer_target target_of(const file_channel& channel) {
+  return channel.is_device ? transfer_target::device : transfer_target::disk_file;
+}
 
 // The open file table of a run and its selection: 0 while the screen and
 // the keyboard are selected.

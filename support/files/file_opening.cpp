@@ -208,7 +208,7 @@ void open_file(std::string_view name, int file_number, file_mode mode) {
     channel.whole_at_close = true;
     if (host_failure failure = find_append_position(host, channel); failure != host_failure::none) {
       host.close(channel.handle);
-      raise_transfer_error(failure, false);
+      raise_transfer_error(failure, transfer_target::disk_file);
     }
   }
   add_channel(std::move(channel));

@@ -27,7 +27,7 @@ int peek_byte(file_channel& channel) {
     std::size_t done = 0;
     host_failure failure = the_host_files().read(channel.handle, channel.buffer.get(),
                                                  static_cast<std::size_t>(channel.capacity), done);
-    if (failure != host_failure::none) raise_transfer_error(failure, channel.is_device);
+    if (failure != host_failure::none) raise_transfer_error(failure, target_of(channel));
     channel.held = static_cast<int>(done);
     channel.next = 0;
     if (done == 0) {

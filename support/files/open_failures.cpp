@@ -25,7 +25,7 @@ bool is_device_level(host_failure failure) {
 
 // The three printer-like conditions only arise on character devices, so
 // they keep their numbers even where the layer cannot tell a device yet.
-run_time_error device_level_error(host_failure failure, bool on_device) {
+run_time_error device_level_error(host_failure failure, transfer_target target) {
   switch (failure) {
     case host_failure::device_not_ready:
       return run_time_error::device_timeout;
@@ -36,7 +36,7 @@ run_time_error device_level_error(host_failure failure, bool on_device) {
     default:
       break;
   }
-  if (on_device) {
+  if (target == transfer_target::device) {
     return failure == host_failure::not_ready ? run_time_error::device_timeout
                                               : run_time_error::device_io_error;
   }
@@ -85,7 +85,7 @@ run_time_error open_error(host_failure failure, file_mode mode) {
   if (failure == host_failure::path_not_found) return run_time_error::path_not_found;
   if (failure == host_failure::too_many_open) return run_time_error::too_many_files;
   if (is_refusal(failure)) return access_refused_error(failure);
-  if (is_device_level(failure)) return device_level_error(failure, false);
+  if (is_device_level(failure)) return device_level_error(failure, transfer_target::disk_file);
   return any_other_failure(mode);
 }
 
@@ -100,7 +100,7 @@ run_time_error create_error(host_failure failure, file_mode mode) {
       break;
   }
   if (is_refusal(failure)) return access_refused_error(failure);
-  if (is_device_level(failure)) return device_level_error(failure, false);
+  if (is_device_level(failure)) return device_level_error(failure, transfer_target::disk_file);
   return any_other_failure(mode);
 }
 
@@ -110,16 +110,17 @@ run_time_error backup_error(host_failure failure) {
   return create_error(failure, file_mode::append);
 }
 
-[[noreturn]] void raise_transfer_error(host_failure failure, bool on_device) {
+[[noreturn]] void raise_transfer_error(host_failure failure, transfer_target target) {
   if (failure == host_failure::broken_off) break_end();
   if (failure == host_failure::interrupted) end_on_signal(the_waiter().ending_signal());
-  raise_error(transfer_error(failure, on_device));
+  raise_error(transfer_error(failure, target));
 }
 
-run_time_error transfer_error(host_failure failure, bool on_device) {
+run_time_error transfer_error(host_failure failure, transfer_target target) {
+  const bool on_device = target == transfer_target::device;
   if (failure == host_failure::disk_full)
     return on_device ? run_time_error::device_io_error : run_time_error::disk_full;
-  if (is_device_level(failure)) return device_level_error(failure, on_device);
+  if (is_device_level(failure)) return device_level_error(failure, target);
   if (on_device) return run_time_error::device_io_error;
   return access_refused_error(failure);
 }

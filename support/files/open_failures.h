@@ -7,6 +7,10 @@
 
 namespace tarvik {
 
+// What a failed transfer moved bytes to or from: on a device every refusal
+// is a device error.
+enum class transfer_target { disk_file, device };
+
 // Read or write access refused: the conditions of "access refused".
 bool is_refusal(host_failure failure);
 
@@ -18,12 +22,11 @@ run_time_error create_error(host_failure failure, file_mode mode);
 // Keeping the old contents of a file before it is emptied failed: no room,
 // for the copy or its name, is "Disk full"; the rest as creating a file.
 run_time_error backup_error(host_failure failure);
-// A read, write, reposition, cut or close of an open file failed. On a
-// device every refusal is a device error.
-run_time_error transfer_error(host_failure failure, bool on_device);
+// A read, write, reposition, cut or close of an open file failed.
+run_time_error transfer_error(host_failure failure, transfer_target target);
 // Raises the error of a failed transfer; a transfer that a signal cut short
 // ends the program as that signal does instead, and one the user broke off
 // takes the break end.
-[[noreturn]] void raise_transfer_error(host_failure failure, bool on_device);
+[[noreturn]] void raise_transfer_error(host_failure failure, transfer_target target);
 
 }  // namespace tarvik
