@@ -14,6 +14,7 @@
 
 #include "fuzz_check.h"
 #include "fakes/memory_host_files.h"
+#include "fakes/open_files.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 #include "support/runtime/run_time.h"
@@ -22,6 +23,7 @@ namespace tarvik::fuzz {
 namespace {
 
 using testing::memory_host_files;
+using testing::open_file_count;
 
 constexpr int input_past_end = error_number(run_time_error::input_past_end_of_file);
 constexpr int illegal_function_call = error_number(run_time_error::illegal_function_call);

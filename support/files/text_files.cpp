@@ -171,8 +171,4 @@ void abandon_file_statement() {
   the_table().input_number = 0;
 }
 
-int open_file_count() {
-  return installed_table != nullptr ? static_cast<int>(installed_table->channels.size()) : 0;
-}
-
 }  // namespace tarvik

@@ -44,8 +44,5 @@ void close_files(std::initializer_list<int> file_numbers = {});
 // A run-time error abandons the statement in progress: screen and keyboard
 // are selected again.
 void abandon_file_statement();
-// How many files are open (for the end of a program and for tests); none
-// when no run is installed, as the table ends with its run.
-int open_file_count();
 
 }  // namespace tarvik

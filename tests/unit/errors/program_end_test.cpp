@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "fakes/open_files.h"
 #include "fakes/program_runner.h"
 #include "support/console/console.h"
 #include "support/input/read_input.h"
@@ -12,6 +13,7 @@
 namespace tarvik {
 namespace {
 
+using testing::open_file_count;
 using testing::padded;
 using testing::program_result;
 using testing::row_text;

@@ -13,12 +13,15 @@
 
 #include "fakes/faulty_host_files.h"
 #include "fakes/host_files_in.h"
+#include "fakes/open_files.h"
 #include "fakes/temp_folder.h"
 #include "fakes/test_run.h"
 #include "support/errors/run_time_error.h"
 #include "support/files/text_files.h"
 
 namespace tarvik {
+
+using testing::open_file_count;
 
 // The error number an operation raised; 0 when it raised none.
 template <typename operation>
