@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scripted/host_drive.h"
 #include "scripted/run_binary.h"
 
 namespace {
@@ -45,6 +46,43 @@ TEST(walkthrough, produces_the_file_the_readme_shows) {
   EXPECT_EQ(result.status, 0) << result.output;
   EXPECT_EQ(result.output.find("Redo from start"), std::string::npos);
   EXPECT_EQ(scripted::after_header(here.read("HELLO.BAS")), with_crlf(expected));
+}
+
+// Started in a folder whose name has characters with no CP437 code, the
+// walkthrough lands there, and the librarian finds the library there; on
+// Windows "Directory:" shows those characters as "?".
+TEST(walkthrough, lands_in_a_start_folder_beyond_cp437) {
+  const std::string expected = shown_file(read_source("README.md"));
+  struct start_folder {
+    std::string name;   // UTF-8, as the host stores it
+    std::string shown;  // under "Directory:" on Windows, UTF-8 as the output is
+  };
+  const start_folder folders[] = {
+      {"\u0141ukasz", "?ukasz"},
+      {"\u4E2D\u6587", "??"},
+      {"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC", "????????"},
+      // Greek letters that CP437 has are shown as themselves.
+      {"Ann/\u03A3\u03C6\u03B1\u03BB\u03BC\u03B1/\u0141ukasz",
+       "Ann\\\u03A3\u03C6\u03B1??\u03B1\\?ukasz"},
+  };
+  for (const start_folder& start : folders) {
+    SCOPED_TRACE(start.name);
+    scripted::folder here;
+    std::filesystem::create_directories(here.path() / std::filesystem::u8path(start.name));
+    here.write(start.name + "/HELLO.TVK", read_source("examples/HELLO.TVK"));
+    here.write(start.name + "/tvk.txt", scripted::on_host("C:*.TVK\r\n"));
+    auto result = scripted::run_binary(TARVGEN_PATH, here, read_source("examples/walkthrough.txt"),
+                                       {.start_in = start.name});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(scripted::after_header(here.read(start.name + "/HELLO.BAS")), with_crlf(expected));
+    result = scripted::run_binary(TARVSHELF_PATH, here, "2\n", {.start_in = start.name});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("\nFiles:\nHELLO.TVK\n"), std::string::npos) << result.output;
+#ifdef TARVIK_PROGRAMS_ON_WINDOWS
+    EXPECT_NE(result.output.find("\\" + start.shown + "\nFiles:"), std::string::npos)
+        << result.output;
+#endif
+  }
 }
 
 }  // namespace

@@ -33,4 +33,21 @@ std::optional<std::string> wide_to_cp437(std::wstring_view wide) {
   return cp437;
 }
 
+std::string wide_to_cp437_shown(std::wstring_view wide) {
+  std::string shown;
+  shown.reserve(wide.size());
+  for (std::size_t at = 0; at < wide.size(); ++at) {
+    const wchar_t unit = wide[at];
+    if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < wide.size() && wide[at + 1] >= 0xDC00 &&
+        wide[at + 1] <= 0xDFFF) {
+      ++at;  // the pair is one character
+      shown += '?';
+      continue;
+    }
+    const auto code = unicode_to_cp437(static_cast<char32_t>(unit));
+    shown += code && !(unit >= 0xD800 && unit <= 0xDFFF) ? static_cast<char>(*code) : '?';
+  }
+  return shown;
+}
+
 }  // namespace tarvik

@@ -58,7 +58,7 @@ bool identity_of(const std::wstring& path, DWORD flags, std::pair<DWORD, std::ui
 
 // A copy in progress holds its file without sharing: the delete fails then.
 void windows_files::remove_left_copy(std::string_view to) {
-  if (!ends_in_reserved_name(to)) DeleteFileW(temporary_for(cp437_to_wide(to)).c_str());
+  if (!ends_in_reserved_name(to)) DeleteFileW(temporary_for(host_path(to)).c_str());
 }
 
 host_failure windows_files::keep_copy(std::string_view from, std::string_view to) {
@@ -66,8 +66,8 @@ host_failure windows_files::keep_copy(std::string_view from, std::string_view to
   // follows reports the name.
   if (ends_in_reserved_name(from)) return host_failure::none;
   if (ends_in_reserved_name(to)) return host_failure::no_such_unit;
-  const std::wstring source_path = cp437_to_wide(from);
-  const std::wstring target_path = cp437_to_wide(to);
+  const std::wstring source_path = host_path(from);
+  const std::wstring target_path = host_path(to);
   std::wstring temporary = temporary_for(target_path);
   WIN32_FILE_ATTRIBUTE_DATA facts;
   if (!GetFileAttributesExW(source_path.c_str(), GetFileExInfoStandard, &facts)) {

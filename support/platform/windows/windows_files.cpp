@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 
 #include "support/platform/name_pattern.h"
 #include "support/platform/windows/reserved_names.h"
@@ -35,8 +36,6 @@ DWORD access_of(host_access access) {
   return GENERIC_READ | GENERIC_WRITE;
 }
 
-
-std::wstring wide_path(std::string_view path) { return cp437_to_wide(path); }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
@@ -74,19 +73,58 @@ bool windows_files::drive_exists(char drive) {
 }
 
 // Windows keeps each drive's current directory for the process; "X:" alone
-// names it.
+// names it. A folder whose names have characters without a CP437 code (a
+// user folder named Łukasz or 中文) is used as it is: it is told with "?"
+// for them, and host_path gives the real names back.
 std::string windows_files::current_directory(char drive) {
-  const wchar_t name[3] = {static_cast<wchar_t>(upper_case(drive)), L':', 0};
-  wchar_t full[MAX_PATH + 1];
-  const DWORD length = GetFullPathNameW(name, MAX_PATH + 1, full, nullptr);
-  if (length < 3 || length > MAX_PATH) return {};
-  std::wstring_view folder(full + 3, length - 3);
+  drive = upper_case(drive);
+  if (drive < 'A' || drive > 'Z') return {};
+  const wchar_t name[3] = {static_cast<wchar_t>(drive), L':', 0};
+  std::wstring full(MAX_PATH + 1, L'\0');
+  DWORD length = GetFullPathNameW(name, static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length + 1);
+    length = GetFullPathNameW(name, static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  current_folder& here = folders_[static_cast<std::size_t>(drive - 'A')];
+  if (length < 3 || length >= full.size()) {
+    here = {};
+    return {};
+  }
+  std::wstring_view folder(full.data() + 3, length - 3);
   while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/'))
     folder.remove_suffix(1);
-  std::optional<std::string> cp437 = wide_to_cp437(folder);
-  // A folder name without a CP437 spelling cannot be named back: the root is
-  // the nearest place that can.
-  return cp437 ? *cp437 : std::string();
+  if (here.real != folder) here = {wide_to_cp437_shown(folder), std::wstring(folder)};
+  return here.shown;
+}
+
+std::wstring windows_files::host_path(std::string_view path) const {
+  std::wstring wide;
+  if (path.size() >= 3 && path[1] == ':' && is_separator(path[2])) {
+    const char drive = upper_case(path[0]);
+    if (drive >= 'A' && drive <= 'Z') {
+      const current_folder& here = folders_[static_cast<std::size_t>(drive - 'A')];
+      std::string_view shown = here.shown;
+      std::wstring_view real = here.real;
+      std::size_t at = 3;
+      wide = cp437_to_wide(path.substr(0, 3));
+      // Component by component, while the path goes the current directory's way.
+      while (!shown.empty() && at < path.size()) {
+        const std::size_t shown_end = std::min(shown.find('\\'), shown.size());
+        const std::size_t real_end = std::min(real.find(L'\\'), real.size());
+        std::size_t end = at;
+        while (end < path.size() && !is_separator(path[end])) ++end;
+        if (path.substr(at, end - at) != shown.substr(0, shown_end)) break;
+        wide += real.substr(0, real_end);
+        if (end < path.size()) wide += static_cast<wchar_t>(path[end]);
+        at = std::min(end + 1, path.size());
+        shown.remove_prefix(std::min(shown_end + 1, shown.size()));
+        real.remove_prefix(std::min(real_end + 1, real.size()));
+      }
+      return wide + cp437_to_wide(path.substr(at));
+    }
+  }
+  return cp437_to_wide(path);
 }
 
 bool windows_files::reserves_name(std::string_view component) {
@@ -101,7 +139,7 @@ windows_files::open_file* windows_files::find(host_handle handle) {
 
 host_failure windows_files::open(std::string_view path, host_access access, host_handle& handle) {
   if (ends_in_reserved_name(path)) return host_failure::no_such_unit;
-  const std::wstring wide = wide_path(path);
+  const std::wstring wide = host_path(path);
   // A folder named as a file is refused, as on Linux (CreateFileW would
   // need a flag to open it at all).
   const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -139,7 +177,7 @@ host_failure windows_files::open(std::string_view path, host_access access, host
 
 host_failure windows_files::create(std::string_view path) {
   if (ends_in_reserved_name(path)) return host_failure::no_such_unit;
-  const std::wstring wide = wide_path(path);
+  const std::wstring wide = host_path(path);
   HANDLE created = CreateFileW(wide.c_str(), GENERIC_WRITE, share_all, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created == INVALID_HANDLE_VALUE) {
@@ -300,7 +338,7 @@ std::string windows_files::first_match(std::string_view pattern) {
   const std::size_t last_separator = pattern.find_last_of("\\/");
   if (last_separator == std::string_view::npos) return {};
   const std::string_view wanted = pattern.substr(last_separator + 1);
-  const std::wstring folder = wide_path(pattern.substr(0, last_separator + 1)) + L"*";
+  const std::wstring folder = host_path(pattern.substr(0, last_separator + 1)) + L"*";
   WIN32_FIND_DATAW entry;
   HANDLE search = FindFirstFileExW(folder.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);

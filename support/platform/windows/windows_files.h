@@ -2,7 +2,8 @@
 // The host file system on Windows: the real drives, each with its own
 // current directory, through CreateFileW and its kin. Files are bytes, always
 // (no text mode turns CR LF into LF or stops at Ctrl-Z); names are CP437 on
-// the drive side and UTF-16 at the calls. A name that Windows keeps for a
+// the drive side and UTF-16 at the calls, except for the current directory,
+// which is used as it is whatever its names hold. A name that Windows keeps for a
 // device (CON, NUL, COM1.TXT, ...) is never opened: the name rules refuse it
 // where it is typed, as a unit that does not exist, and no path that ends in
 // one reaches the system. A folder of the current directory that bears such
@@ -57,6 +58,19 @@ class windows_files : public host_files {
   std::string first_match(std::string_view pattern) override;
 
  private:
+  // A drive path as the Win32 calls take it, in UTF-16: its leading
+  // components that are the drive's current directory as current_directory
+  // told it are that folder's real names, which may hold characters with no
+  // CP437 code; the rest is CP437.
+  std::wstring host_path(std::string_view path) const;
+  // Each drive's current directory as current_directory last told it
+  // ("?" for a character with no CP437 code), and as Windows names it.
+  struct current_folder {
+    std::string shown;
+    std::wstring real;
+  };
+  std::array<current_folder, 26> folders_{};
+
   // Which file and how it stood: volume serial and file index, size, last
   // write time.
   struct file_state {

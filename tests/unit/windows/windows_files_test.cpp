@@ -55,6 +55,41 @@ TEST(windows_files, drives_and_their_current_directories) {
   EXPECT_EQ(files.current_drive(), drive);
 }
 
+// A current folder whose names have characters with no CP437 code is used
+// as it is: told with "?" for them, and every path built on it reaches the
+// real folder, also after a ".." and in the search.
+TEST(windows_files, a_current_folder_beyond_cp437_is_used_as_it_is) {
+  temp_folder folder;
+  const std::filesystem::path deep = folder.path() / std::filesystem::path(L"\u0141ukasz") /
+                                     std::filesystem::path(L"\u4E2D\u6587");
+  std::filesystem::create_directories(deep / L"Sub");
+  std::filesystem::create_directories(folder.path() / L"\u0141ukasz" / L"Next");
+  std::filesystem::current_path(deep);
+  windows_files files;
+  const char drive = files.current_drive();
+  const std::string shown = files.current_directory(drive);
+  const std::string base = drive_path(folder.path()).substr(3);
+  EXPECT_EQ(shown, base + "\\?ukasz\\??");
+
+  const std::string here = std::string(1, drive) + ":\\" + shown + "\\";
+  EXPECT_EQ(files.create(here + "HELLO.BAS"), host_failure::none);
+  EXPECT_TRUE(std::filesystem::exists(deep / "HELLO.BAS"));
+  EXPECT_EQ(files.create(here + "Sub\\IN.BAS"), host_failure::none);
+  EXPECT_TRUE(std::filesystem::exists(deep / "Sub" / "IN.BAS"));
+  EXPECT_EQ(files.create(here + "..\\Next\\UP.BAS"), host_failure::none);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / L"\u0141ukasz" / "Next" / "UP.BAS"));
+  const std::string up = std::string(1, drive) + ":\\" + base + "\\?ukasz\\Next\\UP2.BAS";
+  EXPECT_EQ(files.create(up), host_failure::none);
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / L"\u0141ukasz" / "Next" / "UP2.BAS"));
+  host_handle handle = 0;
+  ASSERT_EQ(files.open(here + "HELLO.BAS", host_access::append, handle), host_failure::none);
+  EXPECT_EQ(files.close(handle), host_failure::none);
+  EXPECT_EQ(files.first_match(here + "*.BAS"), "HELLO.BAS");
+  // A folder that is not the current one must be named in CP437.
+  EXPECT_EQ(files.first_match(std::string(1, drive) + ":\\" + base + "\\?UKASZ\\NEXT\\*.*"), "");
+  std::filesystem::current_path(folder.path());
+}
+
 class reserved_names : public file_test {};
 
 TEST_F(reserved_names, are_devices_that_are_not_there) {
