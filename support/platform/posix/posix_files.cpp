@@ -154,6 +154,11 @@ posix_files::posix_files(std::string root_folder, waiter* waits)
       own_waiter_(waits == nullptr ? std::make_unique<posix_waiter>() : nullptr),
       waits_(waits == nullptr ? *own_waiter_ : *waits) {
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+  root_descriptor_ = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+posix_files::~posix_files() {
+  if (root_descriptor_ >= 0) ::close(root_descriptor_);
 }
 
 char posix_files::current_drive() { return the_drive; }
@@ -233,15 +238,38 @@ host_failure posix_files::find_folder(std::string_view path, std::string& folder
   return host_failure::none;
 }
 
+// A host path below the root, relative to it ("LIBS/NOTES.TEX").
+std::string posix_files::below_root(const std::string& host_path) const {
+  return host_path.substr(root_.size() + 1);
+}
+
+int posix_files::open_below_root(const std::string& relative, int flags) const {
+  if (root_descriptor_ >= 0) return ::openat(root_descriptor_, relative.c_str(), flags);
+  return ::open((root_ + '/' + relative).c_str(), flags);
+}
+
+posix_files::spelling_map::value_type* posix_files::known_spelling(std::string_view path) {
+  if (last_spelling_ != nullptr && last_spelling_->first == path) return last_spelling_;
+  auto known = spellings_.find(path);
+  if (known == spellings_.end()) return nullptr;
+  last_spelling_ = &*known;
+  return last_spelling_;
+}
+
+void posix_files::forget_spelling(spelling_map::value_type* known) {
+  if (known == last_spelling_) last_spelling_ = nullptr;
+  spellings_.erase(spellings_.find(known->first));
+}
+
 host_failure posix_files::find_file(std::string_view path, std::string& host_path, bool& exists) {
-  if (auto known = spellings_.find(std::string(path)); known != spellings_.end()) {
+  if (spelling_map::value_type* known = known_spelling(path)) {
     struct stat status {};
-    if (::lstat(known->second.c_str(), &status) == 0) {
-      host_path = known->second;
+    host_path = root_ + '/' + known->second;
+    if (::lstat(host_path.c_str(), &status) == 0) {
       exists = true;
       return host_failure::none;
     }
-    spellings_.erase(known);
+    forget_spelling(known);
   }
   std::string folder;
   std::string last;
@@ -259,20 +287,27 @@ host_failure posix_files::find_file(std::string_view path, std::string& host_pat
   return host_failure::none;
 }
 
+posix_files::handle_facts& posix_files::facts_for(int descriptor) {
+  if (facts_.size() <= static_cast<std::size_t>(descriptor))
+    facts_.resize(static_cast<std::size_t>(descriptor) + 1);
+  return facts_[static_cast<std::size_t>(descriptor)];
+}
+
 // Opening a pipe that has no writer would wait for one, so every open is
 // made without waiting (a pipe without a reader then fails at once as an
 // unknown unit). Pipes and devices stay so: their transfers wait in the waiter,
 // where a signal or the break key can end the wait.
 host_failure posix_files::open(std::string_view path, host_access access, host_handle& handle) {
   const int flags = flags_of(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const bool appending = access == host_access::append;
   int descriptor = -1;
-  std::string key(path);
-  // A name found before is opened where it was found, in one call.
-  if (auto known = spellings_.find(key); known != spellings_.end()) {
-    descriptor = ::open(known->second.c_str(), flags);
+  // A name found before is opened where it was found, in one call relative
+  // to the root's folder.
+  if (spelling_map::value_type* known = known_spelling(path)) {
+    descriptor = open_below_root(known->second, flags);
     if (descriptor < 0 && errno != ENOENT && errno != ENOTDIR)
       return failure_of_errno(errno, posix_call::open);
-    if (descriptor < 0) spellings_.erase(known);
+    if (descriptor < 0) forget_spelling(known);
   }
   if (descriptor < 0) {
     std::string folder;
@@ -291,9 +326,8 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
       descriptor = ::open(host_path.c_str(), flags);
     }
     if (descriptor < 0) return failure_of_errno(errno, posix_call::open);
-    if (!names_folder) spellings_.insert_or_assign(std::move(key), std::move(host_path));
+    if (!names_folder) spellings_.insert_or_assign(std::string(path), below_root(host_path));
   }
-  const bool appending = access == host_access::append;
   open_status status;
   if (int error = status_of(descriptor, appending, appending && !within_last_append_tick(), status);
       error != 0) {
@@ -306,9 +340,7 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     ::close(descriptor);
     return host_failure::access_denied;
   }
-  if (facts_.size() <= static_cast<std::size_t>(descriptor))
-    facts_.resize(static_cast<std::size_t>(descriptor) + 1);
-  handle_facts& facts = facts_[static_cast<std::size_t>(descriptor)];
+  handle_facts& facts = facts_for(descriptor);
   facts = {.known = true, .type = status.type, .size_at_open = status.size};
   // Every opening that writes an ordinary file writes under its lock, an
   // output's cut included: no append is cut in two by another run's start.

@@ -6,9 +6,11 @@
 // name as the path spells it. Names are CP437 on the drive side and UTF-8 on
 // the host; file contents are bytes and never converted.
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +39,9 @@ class posix_files : public host_files {
   // break key and the signals; without one, in a waiter of its own that
   // knows of no keyboard.
   explicit posix_files(std::string root_folder, waiter* waits = nullptr);
+  ~posix_files() override;
+  posix_files(const posix_files&) = delete;
+  posix_files& operator=(const posix_files&) = delete;
 
   char current_drive() override;
   bool drive_exists(char drive) override;
@@ -72,8 +77,15 @@ class posix_files : public host_files {
   host_failure find_file(std::string_view path, std::string& host_path, bool& exists);
 
   std::optional<std::string> find_entry(const std::string& folder, std::string_view cp437_name);
+  std::string below_root(const std::string& host_path) const;
+  // Opens a path below the root, in one step from the root's folder.
+  int open_below_root(const std::string& relative, int flags) const;
 
   std::string root_;
+  // The root's folder, held open for the run so that a known name is
+  // opened from it (openat) without the whole path being walked; -1 where
+  // it cannot be opened, and paths are then walked whole.
+  int root_descriptor_ = -1;
   // The last reading of a folder: its entries whose stem is the stem of
   // the name looked up, in the folder's order, and the folder's stamp then.
   struct folder_reading {
@@ -83,9 +95,20 @@ class posix_files : public host_files {
     std::vector<std::string> entries;
     bool kept = false;
   } reading_;
-  // The host path that each drive path was found under, for the run: a
-  // folder is read again only when that file is gone.
-  std::unordered_map<std::string, std::string> spellings_;
+  // The host path below the root that each drive path was found under, for
+  // the run: a folder is read again only when that file is gone.
+  struct text_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using spelling_map = std::unordered_map<std::string, std::string, text_hash, std::equal_to<>>;
+  spelling_map spellings_;
+  // The spelling asked for last: a program opens one name again and again.
+  spelling_map::value_type* last_spelling_ = nullptr;
+  spelling_map::value_type* known_spelling(std::string_view path);
+  void forget_spelling(spelling_map::value_type* known);
   // Which file and how it stood: device, inode, size, change time (where
   // it was asked for).
   struct file_state {
@@ -113,6 +136,7 @@ class posix_files : public host_files {
   // neither a hash nor, at each open, an allocation.
   std::vector<handle_facts> facts_;
   handle_facts* facts_of(host_handle handle);
+  handle_facts& facts_for(int descriptor);
   std::unique_ptr<waiter> own_waiter_;
   waiter& waits_;
   host_failure take_lock(handle_facts& facts, host_handle handle);
