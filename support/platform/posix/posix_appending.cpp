@@ -102,6 +102,7 @@ host_failure posix_files::write_from(host_handle handle, std::uint64_t position)
 
 void posix_files::note_last_append(const handle_facts& facts) {
   last_append_ = facts.state;
+  last_append_spelling_ = facts.spelling;
   last_append_.size += facts.bytes_written;
   last_append_known_ = clock_gettime(CLOCK_REALTIME, &last_append_closed_) == 0;
 }

@@ -264,7 +264,7 @@ void posix_files::forget_spelling(spelling_map::value_type* known) {
 host_failure posix_files::find_file(std::string_view path, std::string& host_path, bool& exists) {
   if (spelling_map::value_type* known = known_spelling(path)) {
     struct stat status {};
-    host_path = root_ + '/' + known->second;
+    host_path = root_ + '/' + known->second.below_root;
     if (::lstat(host_path.c_str(), &status) == 0) {
       exists = true;
       return host_failure::none;
@@ -287,6 +287,32 @@ host_failure posix_files::find_file(std::string_view path, std::string& host_pat
   return host_failure::none;
 }
 
+// The open of the name that our last append wrote at the end of, while
+// the file systems' clock still stands in the tick of that append's close.
+// The file's end (one seek) shows whatever moved it since: another
+// program's append, a cut, a pipe or device put in its place. Where it is
+// where that append left it, the file is taken as that append left it,
+// without the look at its type, identity and size, which costs more than
+// the seek; anywhere else the look follows. As with the change time within
+// that tick, only another file of the very same size put in its place
+// within it goes unseen.
+bool posix_files::opened_as_left(const spelling& known, int descriptor) {
+  if (!last_append_known_ || last_append_spelling_ != known.number || !within_last_append_tick())
+    return false;
+  const off_t end = ::lseek(descriptor, 0, SEEK_END);
+  if (end < 0 || static_cast<std::uint64_t>(end) != last_append_.size) return false;
+  handle_facts& facts = facts_for(descriptor);
+  facts = {.known = true,
+           .type = S_IFREG,
+           .size_at_open = last_append_.size,
+           .locks_to_write = true,
+           .at_end = true,
+           .state = last_append_,
+           .spelling = known.number};
+  facts.state.changed.reset();
+  return true;
+}
+
 posix_files::handle_facts& posix_files::facts_for(int descriptor) {
   if (facts_.size() <= static_cast<std::size_t>(descriptor))
     facts_.resize(static_cast<std::size_t>(descriptor) + 1);
@@ -303,11 +329,19 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
   int descriptor = -1;
   // A name found before is opened where it was found, in one call relative
   // to the root's folder.
+  std::uint64_t spelling = 0;
   if (spelling_map::value_type* known = known_spelling(path)) {
-    descriptor = open_below_root(known->second, flags);
+    descriptor = open_below_root(known->second.below_root, flags);
     if (descriptor < 0 && errno != ENOENT && errno != ENOTDIR)
       return failure_of_errno(errno, posix_call::open);
-    if (descriptor < 0) forget_spelling(known);
+    if (descriptor < 0) {
+      forget_spelling(known);
+    } else if (appending && opened_as_left(known->second, descriptor)) {
+      handle = descriptor;
+      return host_failure::none;
+    } else {
+      spelling = known->second.number;
+    }
   }
   if (descriptor < 0) {
     std::string folder;
@@ -326,7 +360,11 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
       descriptor = ::open(host_path.c_str(), flags);
     }
     if (descriptor < 0) return failure_of_errno(errno, posix_call::open);
-    if (!names_folder) spellings_.insert_or_assign(std::string(path), below_root(host_path));
+    if (!names_folder) {
+      spelling = ++spellings_made_;
+      spellings_.insert_or_assign(std::string(path),
+                                  posix_files::spelling{below_root(host_path), spelling});
+    }
   }
   open_status status;
   if (int error = status_of(descriptor, appending, appending && !within_last_append_tick(), status);
@@ -341,7 +379,7 @@ host_failure posix_files::open(std::string_view path, host_access access, host_h
     return host_failure::access_denied;
   }
   handle_facts& facts = facts_for(descriptor);
-  facts = {.known = true, .type = status.type, .size_at_open = status.size};
+  facts = {.known = true, .type = status.type, .size_at_open = status.size, .spelling = spelling};
   // Every opening that writes an ordinary file writes under its lock, an
   // output's cut included: no append is cut in two by another run's start.
   facts.locks_to_write = access != host_access::read && S_ISREG(status.type);

@@ -103,8 +103,15 @@ class posix_files : public host_files {
       return std::hash<std::string_view>{}(text);
     }
   };
-  using spelling_map = std::unordered_map<std::string, std::string, text_hash, std::equal_to<>>;
+  // Each spelling has a number of its own, so that an open handle can tell
+  // which name it was opened by.
+  struct spelling {
+    std::string below_root;
+    std::uint64_t number = 0;
+  };
+  using spelling_map = std::unordered_map<std::string, spelling, text_hash, std::equal_to<>>;
   spelling_map spellings_;
+  std::uint64_t spellings_made_ = 0;
   // The spelling asked for last: a program opens one name again and again.
   spelling_map::value_type* last_spelling_ = nullptr;
   spelling_map::value_type* known_spelling(std::string_view path);
@@ -131,12 +138,14 @@ class posix_files : public host_files {
     bool at_end = false;  // O_APPEND still on
     std::uint64_t bytes_written = 0;
     file_state state{};
+    std::uint64_t spelling = 0;  // of the name it was opened by (see spelling)
   };
   // By descriptor, which the kernel hands out lowest first: a look-up costs
   // neither a hash nor, at each open, an allocation.
   std::vector<handle_facts> facts_;
   handle_facts* facts_of(host_handle handle);
   handle_facts& facts_for(int descriptor);
+  bool opened_as_left(const spelling& known, int descriptor);
   std::unique_ptr<waiter> own_waiter_;
   waiter& waits_;
   host_failure take_lock(handle_facts& facts, host_handle handle);
@@ -144,6 +153,7 @@ class posix_files : public host_files {
   // and what it wrote), and the clock when that handle was closed: a change
   // of the file after that clock's tick has a later change time.
   file_state last_append_{};
+  std::uint64_t last_append_spelling_ = 0;
   timespec last_append_closed_{};
   bool last_append_known_ = false;
   // At the close of an append handle that wrote at the end.

@@ -1,6 +1,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,51 @@ TEST_F(posix_host, a_character_device_is_a_device) {
   EXPECT_EQ(error_of([] { read_file_item(); }), 62);
   close_files();
   EXPECT_EQ(host().open_handles(), 0u);
+}
+
+// An append right after one of ours, within the same clock tick, is taken
+// as the file that append left only where the file still ends there: what
+// another program did to it meanwhile is seen at once.
+TEST_F(posix_host, a_change_just_after_an_append_is_seen_by_the_next) {
+  struct change_case {
+    const char* what;
+    std::function<void()> change;
+    std::string after;
+    bool device;
+  };
+  const std::vector<change_case> cases = {
+      {"a line appended by another program",
+       [&] { std::ofstream(host_path("LIB.TXT"), std::ios::binary | std::ios::app) << "X\r\n"; },
+       "one\r\nHELLO\r\nX\r\nTWO\r\n", false},
+      {"a mark appended",
+       [&] { std::ofstream(host_path("LIB.TXT"), std::ios::binary | std::ios::app) << '\x1a'; },
+       "one\r\nHELLO\r\nTWO\r\n", false},
+      {"the file cut shorter", [&] { std::filesystem::resize_file(host_path("LIB.TXT"), 5); },
+       "one\r\nTWO\r\n", false},
+      {"a device put in its place",
+       [&] {
+         std::filesystem::remove(host_path("LIB.TXT"));
+         std::filesystem::create_symlink("/dev/null", host_path("LIB.TXT"));
+       },
+       "", true},
+  };
+  for (const change_case& row : cases) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove(host_path("LIB.TXT"));
+    put("LIB.TXT", "one\r\n");
+    open_file("lib.txt", 1, file_mode::append);
+    write_line("HELLO");
+    close_files();
+    row.change();
+    host_handle handle = -1;
+    ASSERT_EQ(host().open("C:\\LIB.TXT", host_access::append, handle), host_failure::none);
+    EXPECT_EQ(host().is_character_device(handle), row.device);
+    host().close(handle);
+    open_file("lib.txt", 1, file_mode::append);
+    write_line("TWO");
+    close_files();
+    EXPECT_EQ(contents("LIB.TXT"), row.after);
+  }
 }
 
 }  // namespace
