@@ -212,6 +212,28 @@ std::optional<std::string> posix_files::find_entry(const std::string& folder,
   return found;
 }
 
+// Our own create is the folder's newest change, made while the reading
+// held: the reading goes on with the new entry, under the stamp the create
+// gave the folder. Another program's entry of the same stem made within
+// the clock tick of that create would bear the same stamp and go unseen,
+// as a same-size change within the tick of an append does.
+void posix_files::note_created(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  if (!reading_.kept || slash == std::string::npos ||
+      std::string_view(host_path).substr(0, slash) != reading_.folder) {
+    return;
+  }
+  folder_stamp stamp{};
+  if (stamp_of(reading_.folder, stamp) != 0 || stamp.device != reading_.stamp.device ||
+      stamp.inode != reading_.stamp.inode) {
+    reading_.kept = false;
+    return;
+  }
+  const std::string_view name = std::string_view(host_path).substr(slash + 1);
+  if (same_letters(stem_of(name), reading_.stem)) reading_.entries.emplace_back(name);
+  reading_.stamp = stamp;
+}
+
 host_failure posix_files::find_folder(std::string_view path, std::string& folder,
                                       std::string& last) {
   std::optional<std::vector<std::string>> parsed = components_of(path);
@@ -399,6 +421,7 @@ host_failure posix_files::create(std::string_view path) {
   }
   int descriptor =
       ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (descriptor >= 0) note_created(host_path);
   if (descriptor < 0 && errno == EEXIST) {
     // A link whose target does not exist: the target is made, as a shell's
     // redirection makes it. Anything else there was made by another program

@@ -77,6 +77,7 @@ class posix_files : public host_files {
   host_failure find_file(std::string_view path, std::string& host_path, bool& exists);
 
   std::optional<std::string> find_entry(const std::string& folder, std::string_view cp437_name);
+  void note_created(const std::string& host_path);
   std::string below_root(const std::string& host_path) const;
   // Opens a path below the root, in one step from the root's folder.
   int open_below_root(const std::string& relative, int flags) const;

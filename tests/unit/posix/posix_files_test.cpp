@@ -147,6 +147,15 @@ TEST_F(posix_host, one_reading_of_a_folder_answers_a_name_and_its_backup) {
   EXPECT_EQ(host().open("C:\\LIB.TVK", host_access::read, handle), host_failure::not_found);
   put("Lib.Tvk", "new\r\n");
   EXPECT_EQ(read_one_line("lib.tvk"), "new");
+  // Our own create goes into the reading; what comes after it is seen.
+  let_the_folder_age(host_path(""));
+  EXPECT_EQ(host().open("C:\\NEW.BAS", host_access::write, handle), host_failure::not_found);
+  ASSERT_EQ(host().create("C:\\NEW.BAS"), host_failure::none);
+  EXPECT_EQ(host().open("C:\\NEW.BAK", host_access::read, handle), host_failure::not_found);
+  let_the_folder_age(host_path(""));
+  put("new.bak", "later\r\n");
+  EXPECT_EQ(read_one_line("NEW.BAK"), "later");
+  EXPECT_TRUE(exists("NEW.BAS"));
 }
 
 TEST_F(posix_host, writing_reaches_the_existing_file_whatever_its_case) {
