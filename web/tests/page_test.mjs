@@ -255,8 +255,14 @@ test("the blue screen in the PC's colours, and the blinking Syntax error", async
   // The pixels of one phase: taken again should the blink turn meanwhile.
   const inPhase = async (visible, take = () => pixelsOf(page, cell(errorRow, 0, 12))) => {
     for (;;) {
-      await page.waitForFunction((v) => window.tarvikPage.blinkShown === v, visible);
-      const turn = await page.evaluate(() => window.tarvikPage.blinkTurns);
+      // The phase and its turn read at once, when the covers in the page
+      // are those of the phase (none shown, or each with its colour).
+      const phase = await page.waitForFunction((v) => {
+        const covers = [...document.querySelectorAll('.blink-cover')].filter((c) => c.style.display !== 'none');
+        const drawnSo = v ? covers.length === 0 : covers.length > 0 && covers.every((c) => c.style.backgroundColor);
+        return window.tarvikPage.blinkShown === v && drawnSo && { turn: window.tarvikPage.blinkTurns };
+      }, visible);
+      const { turn } = await phase.jsonValue();
       await drawn(page);
       const taken = await take();
       if ((await page.evaluate(() => window.tarvikPage.blinkTurns)) === turn) return taken;
