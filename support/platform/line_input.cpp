@@ -1,6 +1,7 @@
 #include "support/platform/line_input.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "support/platform/cp437.h"
 #include "support/platform/standard_streams.h"
@@ -55,11 +56,23 @@ bool line_input::fill() {
     if (got.cut_short) continue;
     if (got.count == 0) {
       ended_ = true;
-      return false;
+      // A start too short to be the mark is input like any other.
+      const bool held = skip_mark_ && next_ < buffer_.size();
+      skip_mark_ = false;
+      return held;
     }
     buffer_.erase(0, next_);
     next_ = 0;
     buffer_.append(chunk, got.count);
+    if (skip_mark_) {
+      // The editors and shells of Windows start UTF-8 text with a byte-order
+      // mark: it is no part of the first line.
+      constexpr std::string_view mark = "\xEF\xBB\xBF";
+      const std::string_view start = buffer_;
+      if (start.size() < mark.size() && mark.substr(0, start.size()) == start) continue;
+      skip_mark_ = false;
+      if (start.substr(0, mark.size()) == mark) next_ = mark.size();
+    }
     return true;
   }
 }

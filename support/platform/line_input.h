@@ -1,7 +1,8 @@
 #pragma once
 // The keyboard as lines of a file or pipe, for a standard input that is not
 // a terminal: each line up to a line feed, a carriage return before it
-// dropped, decoded from UTF-8 as the keyboard is.
+// dropped, decoded from UTF-8 as the keyboard is; a byte-order mark at the
+// start of a file or pipe is skipped.
 #include <string>
 
 #include "support/platform/keyboard.h"
@@ -21,7 +22,8 @@ class line_input : public keyboard {
   // line mode (`from_terminal`: its typed-ahead lines are dropped at the
   // end, so none reaches the shell), which may also be what shows them as
   // they are typed on the screen the program writes to (`terminal_echoes`).
-  line_input(int fd, waiter& waits, line_source from = {}) : fd_(fd), waits_(waits), from_(from) {}
+  line_input(int fd, waiter& waits, line_source from = {})
+      : fd_(fd), waits_(waits), from_(from), skip_mark_(!from.from_terminal) {}
 
   // A key wait on lines takes the next byte; the end of input ends it.
   key read_key() override;
@@ -42,6 +44,8 @@ class line_input : public keyboard {
   std::size_t next_ = 0;
   bool ended_ = false;
   line_source from_;
+  // A UTF-8 byte-order mark at the start of a file or pipe is skipped.
+  bool skip_mark_;
 };
 
 }  // namespace tarvik

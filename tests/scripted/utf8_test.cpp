@@ -76,4 +76,40 @@ TEST(utf8_scripts, the_255_characters_are_counted_after_decoding) {
   }
 }
 
+// A script that Notepad saved as "UTF-8 with BOM", or that PowerShell piped,
+// starts with a byte-order mark: skipped, also when it comes in pieces.
+// Only at the start of the input (a later one is a character without a
+// CP437 code), and never in files: a library keeps it.
+TEST(utf8_scripts, a_byte_order_mark_starting_the_input_is_skipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  {
+    folder here;
+    here.write("LIB.TVK", mark + "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n");
+    auto result = run_binary(TARVGEN_PATH, here,
+                             mark + "hello.bas\nprnt\n" + mark + "x\ninclude\nlib.tvk\nsystem\n");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(after_header(here.read("HELLO.BAS")),
+              "print \"?x\"\r\n" + mark + "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n");
+  }
+  {
+    folder here;
+    scripted::child_process generator(TARVGEN_PATH, here);
+    generator.send("\xEF");
+    generator.send("\xBB");
+    generator.send("\xBF"
+                   "hello.bas\ncls\nsystem\n");
+    generator.close_input();
+    EXPECT_EQ(generator.wait(), 0) << generator.output();
+    EXPECT_EQ(after_header(here.read("HELLO.BAS")), "cls\r\n");
+  }
+  {
+    // Less than the mark, and then the end: a reply like any other.
+    folder here;
+    auto result = run_binary(TARVGEN_PATH, here, "\xEF\xBB");
+    EXPECT_EQ(result.status, 255) << result.output;
+    EXPECT_NE(result.output.find("?\xE2\x88\xA9\xE2\x95\x97\n"), std::string::npos)
+        << result.output;
+  }
+}
+
 }  // namespace
