@@ -41,10 +41,7 @@ void expect_break_off(const temp_folder& folder) {
     return shows_anywhere(s, "Hit any key");
   })) << session.output();
   EXPECT_EQ(session.screen().row_text(4).substr(0, 7), "*Break*");
-  // Keys typed during the key wait's pause are dropped: wait it out.
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  session.type("k");
-  const auto end = session.wait_exit();
+  const auto end = session.type_until_exit("k");
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->exited);
   EXPECT_EQ(end->status, 0);
@@ -88,9 +85,7 @@ TEST(break_off, the_wait_for_another_programs_lock) {
   ASSERT_TRUE(session.wait_until([](const emulator& s) {
     return shows_anywhere(s, "Hit any key");
   })) << session.output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  session.type("k");
-  const auto end = session.wait_exit();
+  const auto end = session.type_until_exit("k");
   ::close(holder);
   ASSERT_TRUE(end);
   EXPECT_TRUE(end->exited);

@@ -143,11 +143,7 @@ TEST(program_end, an_error_end_on_the_terminal_writes_nothing_to_the_standard_er
       return shows_anywhere(s, hit_any_key);
     })) << screen_dump(session.screen());
     EXPECT_TRUE(shows_anywhere(session.screen(), "File not found in module tarvgen"));
-    // A key typed during the pause is dropped: type until one ends the wait.
-    for (int tries = 0; tries < 20 && !end; ++tries) {
-      session.type("c");
-      end = session.wait_exit(200ms);
-    }
+    end = session.type_until_exit("c");
   }
   ASSERT_TRUE(end);
   EXPECT_EQ(end->status, 255);

@@ -254,6 +254,16 @@ std::optional<exit_result> terminal_session::wait_exit(std::chrono::milliseconds
   return result_;
 }
 
+std::optional<exit_result> terminal_session::type_until_exit(std::string_view key,
+                                                             std::chrono::milliseconds limit) {
+  const auto give_up = steady::now() + limit;
+  do {
+    type(key);
+    if (std::optional<exit_result> end = wait_exit(100ms)) return end;
+  } while (steady::now() < give_up);
+  return std::nullopt;
+}
+
 termios terminal_session::modes() const {
   termios now{};
   if (::tcgetattr(slave_, &now) != 0) fail("tcgetattr");

@@ -92,6 +92,11 @@ class terminal_session {
   // Waits for the program to end, feeding its output meanwhile; nothing when
   // it still runs at `limit`.
   std::optional<exit_result> wait_exit(std::chrono::milliseconds limit = 10s);
+  // Types `key` again and again until the program ends: the key wait drops
+  // what is typed during its pause, so the first key it takes ends it.
+  // Nothing when it still runs at `limit`.
+  std::optional<exit_result> type_until_exit(std::string_view key,
+                                             std::chrono::milliseconds limit = 10s);
 
   // The terminal's modes now, and as they were before the program started.
   termios modes() const;

@@ -224,12 +224,7 @@ TEST(librarian_screen, a_missing_tvk_txt_is_reported_and_a_key_ends_with_255) {
   EXPECT_EQ(screen.row_text(4), padded("Hit any key to return to system"));
   EXPECT_FALSE(session.wait_exit(500ms)) << "it waits for a key";
 
-  // Keys typed during the short pause are dropped, so keep offering one.
-  std::optional<exit_result> end;
-  for (int tries = 0; tries < 60 && !end; ++tries) {
-    session.type("x");
-    end = session.wait_exit(500ms);
-  }
+  const std::optional<exit_result> end = session.type_until_exit("x");
   ASSERT_TRUE(end) << "a key did not end it";
   EXPECT_TRUE(end->exited);
   EXPECT_EQ(end->status, 255);
