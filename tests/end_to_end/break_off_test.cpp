@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "end_to_end/harness.h"
+#include "fakes/process_probes.h"
 
 namespace tarvik {
 namespace {
@@ -34,8 +34,11 @@ void expect_break_off(const temp_folder& folder) {
     session.enter(line);
   }
   ASSERT_TRUE(session.wait_for_text(3, "Include which file? ? LIB.TVK"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_FALSE(session.wait_exit(std::chrono::milliseconds(10))) << "the include should still run";
+  // The include has opened the pipe and waits for its bytes.
+  const auto pipe = folder.path() / "LIB.TVK";
+  ASSERT_TRUE(session.wait_until([&](const emulator&) {
+    return holds_open(session.process_id(), pipe);
+  })) << "the include did not open the pipe";
   session.press_character('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(session.wait_until([](const emulator& s) {
     return shows_anywhere(s, "Hit any key");
@@ -74,13 +77,16 @@ TEST(break_off, the_wait_for_another_programs_lock) {
     return header && header->size() > 40;
   }));
   ASSERT_TRUE(session.settle());
+  ASSERT_FALSE(holds_open(session.process_id(), folder.path() / "OUT.BAS"))
+      << "no file is open between two commands";
   const int holder = ::open((folder.path() / "OUT.BAS").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   session.enter("cls");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_FALSE(session.wait_exit(std::chrono::milliseconds(10)))
-      << "the append should wait for the lock";
+  // The append has opened the file and waits for the lock.
+  ASSERT_TRUE(session.wait_until([&](const emulator&) {
+    return holds_open(session.process_id(), folder.path() / "OUT.BAS");
+  })) << "the append did not open the file";
   session.press_character('c', VTERM_MOD_CTRL);
   ASSERT_TRUE(session.wait_until([](const emulator& s) {
     return shows_anywhere(s, "Hit any key");

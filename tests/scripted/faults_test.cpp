@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "fakes/process_probes.h"
 #include "scripted/run_binary.h"
 
 namespace {
@@ -25,6 +26,7 @@ using scripted::folder;
 using scripted::others_can_run;
 using scripted::run_binary;
 using scripted::wait_for_output;
+using tarvik::testing::holds_open;
 using namespace std::chrono_literals;
 
 // The bytes after the header are whole copies of `line`, then at most a
@@ -189,8 +191,8 @@ TEST(faults, no_lock_is_held_while_the_colour_command_asks) {
     ::close(other);
   }
   child.send("colour\n14\n");
+  // The file is open before the question shows.
   ASSERT_TRUE(wait_for_output(child, "Back ground colour (enter for none)?"));
-  std::this_thread::sleep_for(100ms);
   const int other = ::open((here.path() / "OUT.BAS").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(other, 0);
   EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "the lock is held across the question";
@@ -253,6 +255,16 @@ TEST(faults, a_mark_put_in_between_two_appends_is_written_over) {
 #endif
 }
 
+// Whether `condition` holds within ten seconds, looking every 10 ms.
+template <typename Condition>
+bool eventually(Condition condition) {
+  for (int i = 0; i < 1000; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
 // /proc tells whether a process is stopped.
 bool is_stopped(pid_t pid) {
   for (int i = 0; i < 200; ++i) {
@@ -282,7 +294,9 @@ TEST(faults, a_stop_acts_during_the_waits_for_a_lock_and_for_a_reader) {
     const int holder = ::open((here.path() / "OUT.BAS").c_str(), O_WRONLY | O_APPEND);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     child.send("cls\n");
-    ASSERT_EQ(child.wait(300), -1) << "the append should wait for the lock";
+    ASSERT_TRUE(eventually([&] { return holds_open(child.pid(), here.path() / "OUT.BAS"); }))
+        << "the append did not open the file";
+    ASSERT_EQ(child.wait(0), -1) << "the append should wait for the lock";
     child.signal(SIGTSTP);
     EXPECT_TRUE(is_stopped(child.pid()));
     child.signal(SIGCONT);
