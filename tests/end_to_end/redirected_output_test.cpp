@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "end_to_end/harness.h"
+#include "fakes/process_probes.h"
 
 namespace tarvik {
 namespace {
@@ -30,9 +31,29 @@ struct piped_run {
   std::string errors;  // the standard error, a pipe of its own
 };
 
+// Whether the program has taken its terminal: the line mode and the
+// terminal's signals are off (the modes of a pseudo-terminal are read on
+// either side).
+bool terminal_taken(int master) {
+  termios modes{};
+  return ::tcgetattr(master, &modes) == 0 && (modes.c_lflag & (ICANON | ISIG)) == 0;
+}
+
+// Calls `drain` until `condition` holds; false after ten seconds.
+template <typename Drain, typename Condition>
+bool drain_until(Drain drain, Condition condition) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= give_up) return false;
+    drain();
+  }
+  return true;
+}
+
 // Starts tarvgen with its input on a new terminal (its controlling one) and
-// its output and its standard error on pipes; types `before`, waits, then
-// types `after`. The terminal's side is read and thrown away.
+// its output and its standard error on pipes; types `before`, waits until
+// the program has taken the terminal, then types `after`. The terminal's
+// side is read and thrown away.
 piped_run run_typed(const std::filesystem::path& folder, std::string_view before,
                     std::string_view after) {
   int master = -1;
@@ -59,9 +80,9 @@ piped_run run_typed(const std::filesystem::path& folder, std::string_view before
   }
   ::close(slave);
   char chunk[4096];
-  const auto drain_terminal = [&] {
+  const auto drain_terminal = [&](int ms = 0) {
     pollfd fd{master, POLLIN, 0};
-    while (::poll(&fd, 1, 0) > 0 && ::read(master, chunk, sizeof chunk) > 0) {
+    while (::poll(&fd, 1, ms) > 0 && ::read(master, chunk, sizeof chunk) > 0) {
     }
   };
   ::close(output[1]);
@@ -71,8 +92,9 @@ piped_run run_typed(const std::filesystem::path& folder, std::string_view before
   pollfd started{master, POLLIN, 0};
   ::poll(&started, 1, 10000);
   [[maybe_unused]] ssize_t sent = ::write(master, before.data(), before.size());
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  drain_terminal();
+  // Typed after that, Ctrl-C is a key, not the line mode's interrupt.
+  if (!drain_until([&] { drain_terminal(10); }, [&] { return terminal_taken(master); }))
+    ADD_FAILURE() << "the program did not take the terminal";
   sent = ::write(master, after.data(), after.size());
   piped_run run;
   pollfd fd{output[0], POLLIN, 0};
@@ -144,7 +166,7 @@ TEST(redirected_output, ctrl_c_ends_a_wait_for_a_pipe_nobody_reads) {
     while (::poll(&fd, 1, ms) > 0 && ::read(master, chunk, sizeof chunk) > 0) {
     }
   };
-  drain_terminal(2000);
+  ASSERT_TRUE(drain_until([&] { drain_terminal(10); }, [&] { return terminal_taken(master); }));
   // A comment block: every line goes to the transcript until the pipe is full.
   std::string typing = "OUT.BAS\r/-\r";
   for (int i = 0; i < 400; ++i) typing += std::string(200, 'x') + "\r";
@@ -153,7 +175,8 @@ TEST(redirected_output, ctrl_c_ends_a_wait_for_a_pipe_nobody_reads) {
         ::write(master, typing.data() + at, std::min<std::size_t>(512, typing.size() - at));
     drain_terminal(5);
   }
-  drain_terminal(500);
+  ASSERT_TRUE(drain_until([&] { drain_terminal(10); }, [&] { return pipe_full(output[0]); }))
+      << "the transcript did not fill its pipe";
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the program should wait for its reader";
   [[maybe_unused]] ssize_t sent = ::write(master, "\x03", 1);

@@ -315,7 +315,8 @@ TEST(faults, a_stop_acts_during_the_waits_for_a_lock_and_for_a_reader) {
     std::string script = "OUT.BAS\n";
     for (int i = 0; i < 6000; ++i) script += "data\n\n";
     child.send(script);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(eventually([&] { return child.output_pipe_full(); }))
+        << "the output did not fill its pipe";
     child.signal(SIGTSTP);
     EXPECT_TRUE(is_stopped(child.pid()));
     child.signal(SIGCONT);

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "fakes/process_probes.h"
+
 namespace scripted {
 
 namespace {
@@ -114,6 +116,8 @@ void child_process::close_input() {
 }
 
 void child_process::signal(int number) { ::kill(pid_, number); }
+
+bool child_process::output_pipe_full() const { return tarvik::testing::pipe_full(from_child_); }
 
 void child_process::gather(int wait_ms) {
   pollfd fd{from_child_, POLLIN, 0};

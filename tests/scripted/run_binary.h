@@ -53,6 +53,9 @@ class child_process {
   pid_t pid() const { return pid_; }
   // Takes in what the program wrote, waiting up to `wait_ms` for the first byte.
   void gather(int wait_ms);
+  // Whether the pipe of its output is full: a program that writes more now
+  // waits for a reader.
+  bool output_pipe_full() const;
 
  private:
   pid_t pid_ = -1;
