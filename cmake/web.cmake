@@ -19,7 +19,7 @@ function(tarvik_web_program name)
     -Os
     --js-library ${tarvik_web_library}
     -sASYNCIFY
-    "-sASYNCIFY_IMPORTS=['__syscall_poll','wasi_snapshot_preview1.fd_read','wasi_snapshot_preview1.fd_close']"
+    "-sASYNCIFY_IMPORTS=['__syscall_poll','__syscall_openat','tarvik_web_flock','wasi_snapshot_preview1.fd_read','wasi_snapshot_preview1.fd_close']"
     -sASYNCIFY_STACK_SIZE=65536
     -sMODULARIZE -sEXPORT_ES6 -sENVIRONMENT=web
     -sINVOKE_RUN=0

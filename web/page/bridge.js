@@ -9,19 +9,13 @@
 export const KEY_BUFFER_BYTES = 4096;
 
 export class TerminalBridge {
-  // `write` shows the program's output; `closed(path)` writes a file the
-  // program closed through to the store and gives a promise of that;
-  // `size()` is the terminal's { columns, rows } (null: it cannot tell).
-  constructor({
-    write = () => {},
-    bell = () => {},
-    closed = () => null,
-    size = () => null,
-    capacity = KEY_BUFFER_BYTES,
-  } = {}) {
+  // `write` shows the program's output; `size()` is the terminal's
+  // { columns, rows } (null: it cannot tell). `drive` is the running
+  // program's drive C: (drive.js), which its file calls use.
+  constructor({ write = () => {}, bell = () => {}, size = () => null, capacity = KEY_BUFFER_BYTES } = {}) {
     this.writeScreen = write;
     this.windowSize = size;
-    this.closed = closed;
+    this.drive = null;
     this.bell = bell;
     this.capacity = capacity;
     this.keys = new Uint8Array(capacity);
@@ -103,9 +97,5 @@ export class TerminalBridge {
 
   write(bytes) {
     this.writeScreen(bytes);
-  }
-
-  fileClosed(path) {
-    return this.closed(path);
   }
 }

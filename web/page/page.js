@@ -2,6 +2,8 @@
 // program, drive C: with its files, and the program itself (tarvgen.js or
 // tarvshelf.js, built by `make web`) on the bridge.
 import { TerminalBridge } from './bridge.js';
+import { ProgramDrive } from './drive.js';
+import { filesTable, notKeptNotice, uploadFiles } from './files_view.js';
 import { FileStore, indexedDbBackend, memoryBackend } from './store.js';
 import { keepOffline } from './offline.js';
 import { tabKeys } from './keyboard.js';
@@ -22,7 +24,7 @@ const ansiTheme = Object.fromEntries(themeNames.map((name, i) => [name, ANSI_PAL
 // Drive C: inside a running program's memory file system.
 const DRIVE_FOLDER = '/C';
 
-const store = new FileStore(indexedDbBackend(), async () => {
+const store = new FileStore(indexedDbBackend(undefined, { replaced: () => replacedByNewerPage() }), async () => {
   const given = await Promise.all(
     ['tvk.txt', 'HELLO.TVK'].map(async (name) => {
       const response = await fetch(`examples/${name}`);
@@ -39,12 +41,6 @@ const bridge = new TerminalBridge({
   },
   bell: beep,
   size: () => ({ columns: term.cols, rows: term.rows }),
-  // A file the browser refused to keep (its storage full, say) is still in
-  // the program's memory: the page says so rather than losing it silently.
-  closed: () =>
-    store.closedByProgram().catch((error) => {
-      document.getElementById('status').textContent = `Drive C: could not keep a file in this browser: ${error}`;
-    }),
 });
 
 const choices = [...document.querySelectorAll('input[name="program"]')];
@@ -208,32 +204,18 @@ watchMotion((reduce) => {
   }
 });
 
-// The list of drive C:, each file with its size and a Download link.
-let downloadUrls = [];
-function showFiles(list) {
-  for (const url of downloadUrls) URL.revokeObjectURL(url);
-  downloadUrls = [];
-  const body = document.querySelector('#files tbody');
-  body.replaceChildren();
-  for (const { name, size } of list) {
-    const row = body.insertRow();
-    row.insertCell().textContent = name;
-    const sizeCell = row.insertCell();
-    sizeCell.className = 'size';
-    sizeCell.textContent = `${size} bytes`;
-    const link = document.createElement('a');
-    const url = URL.createObjectURL(new Blob([store.bytes(name)], { type: 'application/octet-stream' }));
-    downloadUrls.push(url);
-    link.href = url;
-    link.download = name;
-    link.textContent = 'Download';
-    link.setAttribute('aria-label', `Download ${name}`);
-    row.insertCell().append(link);
-  }
-}
+// The list of drive C:, each file with its size and a Download link, as
+// the store holds it whichever tab changed it.
+const showFiles = filesTable(document.querySelector('#files tbody'), store);
 store.onChange(showFiles);
+const notKept = notKeptNotice(document.getElementById('not-kept'));
 
 const status = document.getElementById('status');
+// Another tab opened drive C: for a newer page of the kit: this one has
+// let go of it.
+function replacedByNewerPage() {
+  status.textContent = 'A newer page of this kit opened drive C: in another tab: reload this page to go on';
+}
 const runButton = document.getElementById('run');
 const forgetButton = document.getElementById('forget');
 function showChoice() {
@@ -259,8 +241,9 @@ async function runProgram(name) {
   bridge.discardInput();
   term.reset();
   const program = await instance(name);
-  program.FS.mkdir(DRIVE_FOLDER);
-  store.copyInto(program.FS, DRIVE_FOLDER);
+  const drive = new ProgramDrive(store, program.FS, DRIVE_FOLDER, { notKept });
+  await drive.fill();
+  bridge.drive = drive;
   program.FS.chdir(DRIVE_FOLDER);
   term.focus();
   let ended;
@@ -269,7 +252,10 @@ async function runProgram(name) {
   } catch (error) {
     ended = error && error.name === 'ExitStatus' ? `ended with exit status ${error.status}` : `failed: ${error}`;
   }
-  await store.programEnded();
+  // Locks of files the program left open go with it.
+  for (const stream of program.FS.streams) stream?.tarvikLock?.release();
+  bridge.drive = null;
+  drive.end();
   page.runs += 1;
   page.lastStatus = ended;
   status.textContent = `${name} ${ended}`;
@@ -285,12 +271,11 @@ document.getElementById('start').addEventListener('submit', (event) => {
 });
 
 document.getElementById('upload').addEventListener('change', async (event) => {
-  const names = [];
-  for (const file of event.target.files) {
-    names.push(await store.upload(file.name, new Uint8Array(await file.arrayBuffer())));
-  }
+  const files = [...event.target.files];
   event.target.value = '';
-  if (names.length > 0) status.textContent = `Uploaded ${names.join(', ')} into C:`;
+  const told = await uploadFiles(files, store);
+  if (told !== '') status.textContent = told;
+  page.uploads = (page.uploads || 0) + 1;
   if (page.running !== null) term.focus();
 });
 
@@ -316,7 +301,7 @@ if (navigator.storage && navigator.storage.persist) navigator.storage.persist().
 const usable = loaded.then(
   () => 'Choose a program and run it',
   async (error) => {
-    store.backend = memoryBackend();
+    store.alone(memoryBackend());
     await store.load();
     return `Drive C: cannot be kept in this browser (${error}): files last until the page is closed`;
   },

@@ -1,181 +1,369 @@
 // Drive C: of the page: the files kept in the browser (IndexedDB) across
-// reloads. A running program has a copy in its own memory file system; what
-// it closes is taken back from there and committed before it goes on, so a
-// closed tab loses nothing the program had closed.
+// reloads, shared by every tab of the page as programs share a disk. Each
+// file has a stamp (its size and a version that every write changes), so a
+// tab knows the list and whether its copy is current without reading the
+// bytes. A tab that changes a file tells the others (BroadcastChannel); a
+// program's writes go under the file's lock (Web Locks), see drive.js.
 
 const DATABASE = 'tarvik-drive-c';
 
-// IndexedDB, one record per file (name -> bytes), and a mark that the
-// example files were given once.
-export function indexedDbBackend(database = DATABASE) {
-  const opened = new Promise((resolve, reject) => {
-    const request = indexedDB.open(database, 1);
-    request.onupgradeneeded = () => {
-      request.result.createObjectStore('files');
-      request.result.createObjectStore('marks');
-    };
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
+const newVersion = () =>
+  typeof crypto !== 'undefined' && crypto.randomUUID
+    ? crypto.randomUUID()
+    : `${Date.now()}-${Math.random().toString(36).slice(2)}`;
+
+const done = (transaction) =>
+  new Promise((resolve, reject) => {
+    transaction.oncomplete = () => resolve();
+    transaction.onerror = transaction.onabort = () =>
+      reject(transaction.error || new DOMException('the write was given up', 'AbortError'));
   });
-  const done = (transaction) =>
-    new Promise((resolve, reject) => {
-      transaction.oncomplete = () => resolve();
-      transaction.onerror = transaction.onabort = () => reject(transaction.error);
-    });
-  return {
-    async readAll() {
-      const db = await opened;
-      const transaction = db.transaction(['files', 'marks'], 'readonly');
-      const files = new Map();
-      const cursor = transaction.objectStore('files').openCursor();
+
+// The requests of a transaction, made at once: one that is refused while it
+// is made (a full quota may refuse it so) gives the transaction up.
+async function within(transaction, make) {
+  try {
+    make();
+  } catch (error) {
+    try {
+      transaction.abort();
+    } catch {
+      // already over
+    }
+    throw error;
+  }
+  await done(transaction);
+}
+
+// IndexedDB: the files (name -> bytes), their stamps (name -> { size,
+// version }) and a mark that the example files were given once. A
+// database of the first page (files and marks only) gets its stamps here.
+export function indexedDbBackend(database = DATABASE, { replaced = () => {} } = {}) {
+  const opened = new Promise((resolve, reject) => {
+    const request = indexedDB.open(database, 2);
+    request.onupgradeneeded = (event) => {
+      const db = request.result;
+      if (event.oldVersion < 1) {
+        db.createObjectStore('files');
+        db.createObjectStore('marks');
+      }
+      const stamps = db.createObjectStore('stamps');
+      const cursor = request.transaction.objectStore('files').openCursor();
       cursor.onsuccess = () => {
         const at = cursor.result;
         if (!at) return;
-        files.set(at.key, new Uint8Array(at.value));
+        stamps.put({ size: at.value.byteLength, version: newVersion() }, at.key);
         at.continue();
       };
-      const seeded = transaction.objectStore('marks').get('seeded');
-      await done(transaction);
-      return { files, seeded: seeded.result === true };
-    },
-    async change(written, removed, { seeded } = {}) {
+    };
+    request.onsuccess = () => {
+      const db = request.result;
+      // A newer page wants the database: this one lets go and says so.
+      db.onversionchange = () => {
+        db.close();
+        replaced();
+      };
+      resolve(db);
+    };
+    request.onerror = () => reject(request.error);
+    request.onblocked = () => reject(new Error('an older page of this kit is open in another tab: close it'));
+  });
+  return {
+    async stamps() {
       const db = await opened;
-      const transaction = db.transaction(['files', 'marks'], 'readwrite', { durability: 'strict' });
-      const files = transaction.objectStore('files');
-      for (const [name, bytes] of written) files.put(bytes, name);
-      for (const name of removed) files.delete(name);
-      if (seeded !== undefined) transaction.objectStore('marks').put(seeded, 'seeded');
-      await done(transaction);
+      const transaction = db.transaction(['stamps', 'marks'], 'readonly');
+      const stamps = new Map();
+      let seeded = null;
+      await within(transaction, () => {
+        const cursor = transaction.objectStore('stamps').openCursor();
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (!at) return;
+          stamps.set(at.key, at.value);
+          at.continue();
+        };
+        seeded = transaction.objectStore('marks').get('seeded');
+      });
+      return { stamps, seeded: seeded.result === true };
+    },
+    async stamp(name) {
+      const db = await opened;
+      const transaction = db.transaction('stamps', 'readonly');
+      let request = null;
+      await within(transaction, () => (request = transaction.objectStore('stamps').get(name)));
+      return request.result;
+    },
+    async read(name) {
+      const db = await opened;
+      const transaction = db.transaction(['files', 'stamps'], 'readonly');
+      let bytes = null;
+      let stamp = null;
+      await within(transaction, () => {
+        bytes = transaction.objectStore('files').get(name);
+        stamp = transaction.objectStore('stamps').get(name);
+      });
+      if (bytes.result === undefined || stamp.result === undefined) return null;
+      return { bytes: new Uint8Array(bytes.result), stamp: stamp.result };
+    },
+    // The bytes and their stamp in one transaction: both or neither.
+    // `dropped`: other names that go in the same transaction.
+    async write(name, bytes, dropped = []) {
+      const db = await opened;
+      const stamp = { size: bytes.length, version: newVersion() };
+      const transaction = db.transaction(['files', 'stamps'], 'readwrite', { durability: 'strict' });
+      await within(transaction, () => {
+        const files = transaction.objectStore('files');
+        const stamps = transaction.objectStore('stamps');
+        for (const other of dropped) {
+          files.delete(other);
+          stamps.delete(other);
+        }
+        files.put(bytes, name);
+        stamps.put(stamp, name);
+      });
+      return stamp;
+    },
+    async forget({ seeded }) {
+      const db = await opened;
+      const transaction = db.transaction(['files', 'stamps', 'marks'], 'readwrite', { durability: 'strict' });
+      await within(transaction, () => {
+        transaction.objectStore('files').clear();
+        transaction.objectStore('stamps').clear();
+        transaction.objectStore('marks').put(seeded, 'seeded');
+      });
+    },
+    async markSeeded() {
+      const db = await opened;
+      const transaction = db.transaction('marks', 'readwrite');
+      await within(transaction, () => transaction.objectStore('marks').put(true, 'seeded'));
     },
   };
 }
 
-// The same in memory, for the bridge's tests.
+// The same in memory: a page without IndexedDB, and the unit tests.
 export function memoryBackend() {
-  const saved = { files: new Map(), seeded: false };
+  const saved = { files: new Map(), stamps: new Map(), seeded: false };
   return {
     saved,
-    async readAll() {
-      return { files: new Map(saved.files), seeded: saved.seeded };
+    async stamps() {
+      return { stamps: new Map(saved.stamps), seeded: saved.seeded };
     },
-    async change(written, removed, { seeded } = {}) {
-      for (const [name, bytes] of written) saved.files.set(name, bytes.slice());
-      for (const name of removed) saved.files.delete(name);
-      if (seeded !== undefined) saved.seeded = seeded;
+    async stamp(name) {
+      return saved.stamps.get(name);
+    },
+    async read(name) {
+      return saved.files.has(name) ? { bytes: saved.files.get(name).slice(), stamp: saved.stamps.get(name) } : null;
+    },
+    async write(name, bytes, dropped = []) {
+      const stamp = { size: bytes.length, version: newVersion() };
+      for (const other of dropped) {
+        saved.files.delete(other);
+        saved.stamps.delete(other);
+      }
+      saved.files.set(name, bytes.slice());
+      saved.stamps.set(name, stamp);
+      return stamp;
+    },
+    async forget({ seeded }) {
+      saved.files.clear();
+      saved.stamps.clear();
+      saved.seeded = seeded;
+    },
+    async markSeeded() {
+      saved.seeded = true;
     },
   };
 }
 
-function sameBytes(a, b) {
-  if (a.length !== b.length) return false;
-  for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
-  return true;
+// The Web Locks of the files, one named after each file (in upper case, as
+// the programs find a name in either case). Without the API (an old
+// browser) a tab is alone: the lock is taken at once.
+export const lockName = (name) => `tarvik-drive-c:${name.toUpperCase()}`;
+
+export function webLocks(locks = typeof navigator !== 'undefined' ? navigator.locks : undefined) {
+  // `ifAvailable`: null at once when another holds it. The lock is held
+  // until its release() is called.
+  const take = (name, ifAvailable) => {
+    if (!locks) return Promise.resolve({ release() {} });
+    return new Promise((resolve, reject) => {
+      locks
+        .request(lockName(name), { ifAvailable }, (lock) => {
+          if (!lock) {
+            resolve(null);
+            return undefined;
+          }
+          return new Promise((release) => resolve({ release }));
+        })
+        .catch(reject);
+    });
+  };
+  return {
+    take: (name) => take(name, false),
+    tryTake: (name) => take(name, true),
+  };
 }
 
-// A name that can be a file of C: itself: the last part of what was given.
-export function uploadName(name) {
-  const base = String(name).split(/[\\/]/).pop();
-  return base === '' || base === '.' || base === '..' ? null : base;
+// Every tab of the page on one channel; a fake for the unit tests.
+export function broadcastChannel(name = DATABASE) {
+  if (typeof BroadcastChannel === 'undefined') return { post() {}, listen() {} };
+  const channel = new BroadcastChannel(name);
+  return {
+    post: (message) => channel.postMessage(message),
+    listen: (listener) => channel.addEventListener('message', (event) => listener(event.data)),
+  };
 }
+
+const byName = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
 
 export class FileStore {
   // `examples`: a function giving the first visit's files, [[name, bytes]].
-  constructor(backend, examples = async () => []) {
+  constructor(backend, examples = async () => [], { locks = webLocks(), channel = broadcastChannel() } = {}) {
     this.backend = backend;
     this.examples = examples;
-    this.files = new Map();
-    this.running = null; // { fs, folder } while a program runs
+    this.locks = locks;
+    this.channel = channel;
+    this.stamps = new Map(); // name -> { size, version }, as the store has it
+    this.cache = new Map(); // name -> { version, bytes } read or written here
     this.listeners = [];
+    this.fileListeners = [];
+    channel.listen((message) => this.heard(message));
+  }
+
+  // A drive of this tab alone (no IndexedDB): other tabs' news is not its.
+  alone(backend) {
+    this.backend = backend;
+    this.channel = { post() {}, listen() {} };
+    this.isAlone = true;
   }
 
   async load() {
-    const { files, seeded } = await this.backend.readAll();
-    this.files = files;
+    const { stamps, seeded } = await this.backend.stamps();
+    this.stamps = stamps;
     if (!seeded) await this.seed();
     this.changed();
   }
 
   async seed() {
-    const given = await this.examples();
-    for (const [name, bytes] of given) this.files.set(name, bytes);
-    await this.backend.change(given, [], { seeded: true });
+    for (const [name, bytes] of await this.examples()) await this.keep(name, bytes, [], { quiet: true });
+    await this.backend.markSeeded();
   }
 
+  // The list of C:, on every change here or in another tab.
   onChange(listener) {
     this.listeners.push(listener);
   }
 
-  changed() {
+  // One file changed (or went, or everything did: name null).
+  onFileChange(listener) {
+    this.fileListeners.push(listener);
+  }
+
+  changed(name = null) {
+    for (const listener of this.fileListeners) listener(name);
     for (const listener of this.listeners) listener(this.list());
   }
 
   list() {
-    return [...this.files.keys()].sort().map((name) => ({ name, size: this.files.get(name).length }));
+    return [...this.stamps.keys()].sort(byName).map((name) => ({ name, size: this.stamps.get(name).size }));
   }
 
-  bytes(name) {
-    return this.files.get(name);
+  has(name) {
+    return this.stamps.has(name);
   }
 
-  // Into the folder of a program about to start: every file of C:.
-  copyInto(fs, folder) {
-    fs.mkdirTree ? fs.mkdirTree(folder) : fs.mkdir(folder);
-    for (const [name, bytes] of this.files) fs.writeFile(`${folder}/${name}`, bytes);
-    this.running = { fs, folder };
-  }
-
-  // The program's folder as it is now: what changed is committed.
-  async takeFrom(fs, folder) {
-    const present = new Map();
-    for (const name of fs.readdir(folder)) {
-      if (name === '.' || name === '..') continue;
-      const path = `${folder}/${name}`;
-      if (!fs.isFile(fs.stat(path).mode)) continue;
-      present.set(name, fs.readFile(path));
+  // Another tab's change: its stamp (or its absence) is the store's now.
+  heard(message) {
+    if (this.isAlone) return;
+    if (message.forgotten) {
+      this.backend.stamps().then(({ stamps }) => {
+        this.stamps = stamps;
+        this.cache.clear();
+        this.changed();
+      });
+      return;
     }
-    const written = [];
-    for (const [name, bytes] of present) {
-      const kept = this.files.get(name);
-      if (!kept || !sameBytes(kept, bytes)) written.push([name, bytes]);
+    this.note(message.name, message.stamp);
+    for (const other of message.dropped || []) this.note(other, null);
+    this.changed(message.name);
+    for (const other of message.dropped || []) this.changed(other);
+  }
+
+  note(name, stamp) {
+    if (stamp) this.stamps.set(name, stamp);
+    else this.stamps.delete(name);
+    if (this.cache.get(name)?.version !== stamp?.version) this.cache.delete(name);
+  }
+
+  // What the store holds under the name now, asked of the store itself.
+  async fresh(name) {
+    const stamp = (await this.backend.stamp(name)) || null;
+    const known = this.stamps.get(name) || null;
+    if (known?.version !== stamp?.version) {
+      this.note(name, stamp);
+      this.changed(name);
     }
-    const removed = [...this.files.keys()].filter((name) => !present.has(name));
-    if (written.length === 0 && removed.length === 0) return;
-    for (const [name, bytes] of written) this.files.set(name, bytes);
-    for (const name of removed) this.files.delete(name);
-    this.changed();
-    await this.backend.change(written, removed);
+    return stamp;
   }
 
-  // A program closed a file: C: is brought up to date before it goes on.
-  async closedByProgram() {
-    if (this.running) await this.takeFrom(this.running.fs, this.running.folder);
+  // The bytes of a file as the store has them (read once per version).
+  async bytes(name) {
+    const stamp = this.stamps.get(name);
+    const cached = this.cache.get(name);
+    if (stamp && cached && cached.version === stamp.version) return cached.bytes;
+    const read = await this.backend.read(name);
+    this.note(name, read ? read.stamp : null);
+    if (read) this.cache.set(name, { version: read.stamp.version, bytes: read.bytes });
+    return read ? read.bytes : null;
   }
 
-  async programEnded() {
-    if (!this.running) return;
-    const { fs, folder } = this.running;
-    await this.takeFrom(fs, folder);
-    this.running = null;
+  // Writes one file (and drops the names given); every tab hears of it
+  // (`quiet`: the caller tells). A write the browser refuses leaves the
+  // store and the list as they were.
+  async keep(name, bytes, dropped = [], { quiet = false } = {}) {
+    const stamp = await this.backend.write(name, bytes, dropped);
+    for (const other of dropped) this.note(other, null);
+    this.stamps.set(name, stamp);
+    this.cache.set(name, { version: stamp.version, bytes });
+    if (!quiet) {
+      this.channel.post({ name, stamp, dropped });
+      this.changed(name);
+      for (const other of dropped) this.changed(other);
+    }
+    return stamp;
   }
 
-  // An uploaded file: into C:, and into a running program's folder too, so
-  // that it finds the file at its next open.
-  async upload(name, bytes) {
-    const kept = uploadName(name);
-    if (kept === null) throw new Error(`no file name in "${name}"`);
-    this.files.set(kept, bytes);
-    if (this.running) this.running.fs.writeFile(`${this.running.folder}/${kept}`, bytes);
-    this.changed();
-    await this.backend.change([[kept, bytes]], []);
-    return kept;
+  // The file's lock: take() waits for it, tryTake() gives null at once
+  // while another tab holds it.
+  lock(name) {
+    return this.locks.take(name);
+  }
+
+  tryLock(name) {
+    return this.locks.tryTake(name);
+  }
+
+  // An uploaded file under the name it is stored as, under its lock (and
+  // the lock of the file it replaces): never between a program's read and
+  // its write-back in another tab.
+  async upload(name, bytes, replaced = null) {
+    const held = [await this.lock(name)];
+    try {
+      if (replaced !== null && replaced.toUpperCase() !== name.toUpperCase()) held.push(await this.lock(replaced));
+      const dropped = replaced !== null && replaced !== name ? [replaced] : [];
+      await this.keep(name, bytes, dropped);
+    } finally {
+      for (const lock of held) lock.release();
+    }
+    return name;
   }
 
   // Every file forgotten; the examples come back as on a first visit.
   async forgetAll() {
-    const removed = [...this.files.keys()];
-    this.files = new Map();
-    await this.backend.change([], removed, { seeded: false });
+    await this.backend.forget({ seeded: false });
+    this.stamps = new Map();
+    this.cache.clear();
     await this.seed();
+    this.channel.post({ forgotten: true });
     this.changed();
   }
 }

@@ -66,62 +66,76 @@ test('discarded keys are gone; keys typed after are read', () => {
   assert.equal(text(bridge.take(4)), 'z');
 });
 
-// A memory file system with the calls the store uses (emscripten's FS).
-function memoryFs() {
-  const files = new Map();
-  return {
-    files,
-    mkdir() {},
-    writeFile: (path, data) => files.set(path, Uint8Array.from(data)),
-    readFile: (path) => files.get(path),
-    readdir: (folder) => [
-      '.',
-      '..',
-      ...[...files.keys()].filter((p) => p.startsWith(folder + '/')).map((p) => p.slice(folder.length + 1)),
-    ],
-    stat: () => ({ mode: 0o100644 }),
-    isFile: () => true,
+// Tabs of one page: a channel that reaches every other tab, as
+// BroadcastChannel does, and no Web Locks (one test at a time holds none).
+function tabs() {
+  const listeners = [];
+  return () => {
+    let own = null;
+    return {
+      post: (message) => listeners.filter((l) => l !== own).forEach((l) => l(structuredClone(message))),
+      listen: (listener) => listeners.push((own = listener)),
+    };
   };
 }
+const noLocks = { take: async () => ({ release() {} }), tryTake: async () => ({ release() {} }) };
 
-test('an upload during a key wait reaches the store and the program, and does not wake the wait', async () => {
+test("a file one tab keeps is in the other tab's list at once, and its bytes are the store's", async () => {
   const backend = memoryBackend();
-  const store = new FileStore(backend, async () => [['tvk.txt', bytes('C:\\*.TVK\r\n')]]);
-  await store.load();
-  const fs = memoryFs();
-  store.copyInto(fs, '/C');
-  const bridge = new TerminalBridge();
-  let woken = false;
-  bridge.whenInput(() => (woken = true), -1);
-
-  await store.upload('C:\\fakepath\\MYLIB.TVK', bytes('print 1\r\n'));
-  assert.equal(woken, false);
-  assert.equal(text(fs.readFile('/C/MYLIB.TVK')), 'print 1\r\n');
-  assert.equal(text(backend.saved.files.get('MYLIB.TVK')), 'print 1\r\n');
+  const channel = tabs();
+  const examples = async () => [['tvk.txt', bytes('C:\\*.TVK\r\n')]];
+  const first = new FileStore(backend, examples, { locks: noLocks, channel: channel() });
+  const second = new FileStore(backend, examples, { locks: noLocks, channel: channel() });
+  await first.load();
+  await second.load();
+  const heard = [];
+  second.onChange((list) => heard.push(list));
+  await first.keep('NEW.TVK', bytes('print 1\r\n'));
+  assert.deepEqual(heard.at(-1), [
+    { name: 'NEW.TVK', size: 9 },
+    { name: 'tvk.txt', size: 10 },
+  ]);
+  assert.equal(text(await second.bytes('NEW.TVK')), 'print 1\r\n');
+  // A newer write replaces what the second tab read: it reads again.
+  await first.keep('NEW.TVK', bytes('print 1\r\nprint 2\r\n'));
+  assert.equal(text(await second.bytes('NEW.TVK')), 'print 1\r\nprint 2\r\n');
+  // An upload under another case of a name replaces that file in both.
+  await second.upload('TVK.TXT', bytes('C:\\LIB\r\n'), 'tvk.txt');
   assert.deepEqual(
-    store.list().map((f) => f.name),
-    ['MYLIB.TVK', 'tvk.txt'],
+    first.list().map((f) => f.name),
+    ['NEW.TVK', 'TVK.TXT'],
   );
+  assert.deepEqual([...backend.saved.files.keys()].sort(), ['NEW.TVK', 'TVK.TXT']);
 });
 
-test('what the program closed is committed; what it removed is forgotten; the examples come once', async () => {
+test('a write the store refuses leaves the list and the store as they were', async () => {
   const backend = memoryBackend();
-  let given = 0;
-  const store = new FileStore(backend, async () => (given++, [['HELLO.TVK', bytes('cls\r\n')]]));
+  const store = new FileStore(backend, async () => [], { locks: noLocks, channel: tabs()() });
   await store.load();
-  const fs = memoryFs();
-  store.copyInto(fs, '/C');
-  fs.writeFile('/C/HELLO.BAS', bytes("'header\r\n"));
-  fs.files.delete('/C/HELLO.TVK');
-  await store.closedByProgram();
-  assert.deepEqual([...backend.saved.files.keys()], ['HELLO.BAS']);
+  await store.keep('A.TXT', bytes('one\r\n'));
+  backend.write = async () => {
+    throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+  };
+  await assert.rejects(store.keep('A.TXT', bytes('one\r\ntwo\r\n')), /quota/);
+  await assert.rejects(store.upload('B.TXT', bytes('x')), /quota/);
+  assert.deepEqual(store.list(), [{ name: 'A.TXT', size: 5 }]);
+  assert.equal(text(await store.bytes('A.TXT')), 'one\r\n');
+});
 
-  const reloaded = new FileStore(backend, async () => (given++, []));
-  await reloaded.load();
+test('the examples come once; Forget all brings them back and every tab hears it', async () => {
+  const backend = memoryBackend();
+  const channel = tabs();
+  let given = 0;
+  const examples = async () => (given++, [['HELLO.TVK', bytes('cls\r\n')]]);
+  const first = new FileStore(backend, examples, { locks: noLocks, channel: channel() });
+  await first.load();
+  await first.keep('HELLO.BAS', bytes("'header\r\n"));
+  const second = new FileStore(backend, examples, { locks: noLocks, channel: channel() });
+  await second.load();
   assert.equal(given, 1);
-  assert.equal(text(reloaded.bytes('HELLO.BAS')), "'header\r\n");
-
-  await reloaded.forgetAll();
-  assert.deepEqual(reloaded.list(), []);
+  assert.equal(text(await second.bytes('HELLO.BAS')), "'header\r\n");
+  const heard = new Promise((resolve) => second.onChange(resolve));
+  await first.forgetAll();
+  assert.deepEqual(await heard, [{ name: 'HELLO.TVK', size: 5 }]);
   assert.equal(given, 2);
 });

@@ -119,7 +119,9 @@ test('text from input events and the key bar edit a line with screen-reader mode
   await steps(['system', '\r']);
   await page.waitForFunction(() => window.tarvikPage.running === null);
   assert.equal(await page.evaluate(() => window.tarvikPage.lastStatus), 'ended with exit status 0');
-  const written = await page.evaluate(() => new TextDecoder('latin1').decode(window.tarvikPage.store.bytes('TAP.BAS')));
+  const written = await page.evaluate(async () =>
+    new TextDecoder('latin1').decode(await window.tarvikPage.store.bytes('TAP.BAS')),
+  );
   assert.equal(written.split('\r\n').slice(2).join('\r\n'), 'print "hello"\r\nprint "ok"\r\nprint "abde"\r\n');
 
   await page.getByRole('button', { name: /^Run.*: tarvgen$/ }).tap();

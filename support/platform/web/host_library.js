@@ -5,15 +5,28 @@
 //   mode, size and foreground-group questions a terminal answers;
 // - a poll or read that must wait for keys sleeps (ASYNCIFY) until keys come
 //   or the poll's time is up, so the page goes on meanwhile;
-// - a file closed after writing is written through to the page's store
-//   before the program goes on.
-// Every other descriptor (files, the signal pipe) goes to emscripten's own
-// call. The page's side is Module.tarvikHost (web/page/bridge.js).
+// - drive C: follows the page's store, shared with the page's other tabs
+//   (web/page/drive.js): an open reads the file fresh from the store, the
+//   file's lock (flock, see web_locks.cpp) is its Web Lock, and a close
+//   after writing stores the file before its lock is let go and the
+//   program goes on. A store that refuses the write fails the close with
+//   ENOSPC, which the program reports as a full disk.
+// Every other descriptor (the signal pipe) and the rest of every call goes
+// to emscripten's own call. The page's side is Module.tarvikHost
+// (web/page/bridge.js), its drive Module.tarvikHost.drive.
 
 // emscripten's own implementations, kept under other names; this file is
 // read after the system libraries, so they are there to take.
 var tarvikOwnCalls = {};
-['__syscall_poll', '__syscall_ioctl', 'fd_read', 'fd_write', 'fd_close'].forEach(function (name) {
+[
+  '__syscall_poll',
+  '__syscall_ioctl',
+  '__syscall_openat',
+  '__syscall_ftruncate64',
+  'fd_read',
+  'fd_write',
+  'fd_close',
+].forEach(function (name) {
   tarvikOwnCalls['$tarvik_own_' + name] = LibraryManager.library[name];
   tarvikOwnCalls['$tarvik_own_' + name + '__deps'] = LibraryManager.library[name + '__deps'] || [];
 });
@@ -110,9 +123,12 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  fd_write__deps: ['$TARVIK_TERMINAL', '$tarvik_own_fd_write'],
+  fd_write__deps: ['$TARVIK_TERMINAL', '$TARVIK_FILES', '$tarvik_own_fd_write'],
   fd_write: function (fd, iov, iovcnt, pnum) {
-    if (!TARVIK_TERMINAL.is_terminal(fd)) return tarvik_own_fd_write(fd, iov, iovcnt, pnum);
+    if (!TARVIK_TERMINAL.is_terminal(fd)) {
+      TARVIK_FILES.wrote(fd);
+      return tarvik_own_fd_write(fd, iov, iovcnt, pnum);
+    }
     var total = 0;
     for (var i = 0; i < iovcnt; i++) {
       var base = HEAPU32[(iov + 8 * i) >> 2];
@@ -175,26 +191,97 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  fd_close__deps: ['$TARVIK_TERMINAL', '$tarvik_own_fd_close'],
-  fd_close: function (fd) {
-    var O_ACCMODE = 3;
-    var stream = FS.getStream(fd);
-    var written = stream && FS.isFile(stream.node.mode) && (stream.flags & O_ACCMODE) !== 0 ? stream.path : null;
+  // The open reads the file fresh from the store first. A file that the
+  // open creates counts as written: its close stores it.
+  __syscall_openat__deps: ['$TARVIK_FILES', '$SYSCALLS', '$tarvik_own___syscall_openat'],
+  __syscall_openat: function (dirfd, path, flags, varargs) {
     return Asyncify.handleSleep(function (wakeUp) {
-      var result = tarvik_own_fd_close(fd);
-      var saving = written !== null && result === 0 ? TARVIK_TERMINAL.host().fileClosed(written) : null;
-      if (!saving) {
-        wakeUp(result);
+      var drive = TARVIK_FILES.drive();
+      var full = null;
+      try {
+        full = drive ? SYSCALLS.calculateAt(dirfd, UTF8ToString(path)) : null;
+      } catch (error) {
+        full = null; // the call itself tells what is wrong with it
+      }
+      if (full === null) {
+        wakeUp(tarvik_own___syscall_openat(dirfd, path, flags, varargs));
         return;
       }
-      saving.then(
-        function () {
-          wakeUp(result);
+      var open = function () {
+        var existed = FS.analyzePath(full).exists;
+        var fd = tarvik_own___syscall_openat(dirfd, path, flags, varargs);
+        if (fd >= 0 && !existed) FS.getStream(fd).tarvikMade = true;
+        wakeUp(fd);
+      };
+      drive.opening(full).then(open, open);
+    });
+  },
+
+  __syscall_ftruncate64__deps: ['$TARVIK_FILES', '$tarvik_own___syscall_ftruncate64'],
+  __syscall_ftruncate64: function (fd, low, high) {
+    TARVIK_FILES.wrote(fd);
+    return tarvik_own___syscall_ftruncate64(fd, low, high);
+  },
+
+  // flock for web_locks.cpp: 0 when the lock is this opening's, 1 while
+  // another tab holds it (the program waits and asks again, as for
+  // another program's lock). It lasts until the close.
+  tarvik_web_flock__deps: ['$TARVIK_FILES'],
+  tarvik_web_flock: function (fd, operation) {
+    var LOCK_UN = 8;
+    // Whatever the call does, it goes through handleSleep: when it slept,
+    // the same call is made again to rewind, and must find it there.
+    return Asyncify.handleSleep(function (wakeUp) {
+      var stream = FS.getStream(fd);
+      var drive = TARVIK_FILES.drive();
+      if (!stream || !drive || !FS.isFile(stream.node.mode) || operation & LOCK_UN || stream.tarvikLock) {
+        wakeUp(0);
+        return;
+      }
+      drive.locking(FS.getPath(stream.node)).then(
+        function (lock) {
+          if (lock) stream.tarvikLock = lock;
+          wakeUp(lock ? 0 : 1);
         },
         function () {
-          wakeUp(result);
+          wakeUp(0);
         },
       );
     });
+  },
+
+  fd_close__deps: ['$TARVIK_FILES', '$tarvik_own_fd_close'],
+  fd_close: function (fd) {
+    var ENOSPC = 51; // WASI's number, which emscripten's libc uses
+    return Asyncify.handleSleep(function (wakeUp) {
+      var stream = FS.getStream(fd);
+      var drive = TARVIK_FILES.drive();
+      var file = stream && drive && FS.isFile(stream.node.mode) ? stream : null;
+      var result = tarvik_own_fd_close(fd);
+      if (!file) {
+        wakeUp(result);
+        return;
+      }
+      var facts = { wrote: !!file.tarvikWrote, made: !!file.tarvikMade, lock: file.tarvikLock || null };
+      drive.closed(file.node, facts).then(
+        function (kept) {
+          wakeUp(kept ? result : ENOSPC);
+        },
+        function () {
+          wakeUp(ENOSPC);
+        },
+      );
+    });
+  },
+
+  $TARVIK_FILES__deps: ['$FS'],
+  $TARVIK_FILES: {
+    drive: function () {
+      return Module['tarvikHost'] && Module['tarvikHost'].drive;
+    },
+    wrote: function (fd) {
+      var stream = FS.getStream(fd);
+      if (stream) stream.tarvikWrote = true;
+    },
   },
 });
