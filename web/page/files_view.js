@@ -1,6 +1,8 @@
 // The list of drive C: (as the store holds it, in every tab), its
 // downloads, the uploads into it, and the notice of a file the browser
 // would not keep.
+import { driveName } from './names.js';
+
 // A download of bytes under a name; the URL lives until the next one.
 let lastUrl = null;
 export function offer(name, bytes) {
@@ -82,15 +84,30 @@ export function notKeptNotice(area) {
   };
 }
 
-// Uploaded files into C:, each under the last part of its name. What the
-// store refuses is said and not listed. Gives the sentences for the status.
-export async function uploadFiles(files, store) {
+// Uploaded files under the names the programs open. A name without one
+// is refused; one that differs only in letter case from a file of C:
+// replaces it only when the question is answered yes. What the store
+// refuses is said and not listed. Gives the sentences for the status.
+export async function uploadFiles(files, store, ask = (question) => window.confirm(question)) {
   const told = [];
   const kept = [];
   for (const file of files) {
-    const name = String(file.name).split(/[\\/]/).pop();
+    const shaped = driveName(file.name);
+    if (shaped.refused) {
+      told.push(`${file.name} was not uploaded: ${shaped.refused}.`);
+      continue;
+    }
+    const { name } = shaped;
+    const clash = store.list().find((other) => other.name.toUpperCase() === name.toUpperCase());
+    if (clash && !(clash.name === name && file.name === name)) {
+      const as = file.name === name ? '' : ` (kept as ${name}, the name the programs open)`;
+      if (!ask(`Replace ${clash.name} on drive C: with ${file.name}${as}?`)) {
+        told.push(`${file.name} was not uploaded: ${clash.name} stays.`);
+        continue;
+      }
+    }
     try {
-      await store.upload(name, new Uint8Array(await file.arrayBuffer()));
+      await store.upload(name, new Uint8Array(await file.arrayBuffer()), clash ? clash.name : null);
       kept.push(name);
     } catch (error) {
       told.push(`${file.name} could not be stored in this browser (${error}): it is not on C:.`);
