@@ -4,6 +4,7 @@
 import { TerminalBridge } from './bridge.js';
 import { ProgramDrive } from './drive.js';
 import { filesTable, notKeptNotice, uploadFiles } from './files_view.js';
+import { ProgramLoader } from './loader.js';
 import { FileStore, indexedDbBackend, memoryBackend } from './store.js';
 import { keepOffline } from './offline.js';
 import { tabKeys } from './keyboard.js';
@@ -46,13 +47,16 @@ const bridge = new TerminalBridge({
 const choices = [...document.querySelectorAll('input[name="program"]')];
 const chosen = () => choices.find((c) => c.checked).value;
 
-// A program's instance is made ahead (its glue loaded, its WebAssembly
-// compiled) while the page does the rest; each run takes a fresh one.
+// A program's instance is made ahead (its code loaded and compiled once
+// per page) while the page does the rest; each run takes a fresh one.
+const loader = new ProgramLoader();
 let ahead = null;
 function prepare(name) {
-  const made = import(`./${name}.js`).then(({ default: factory }) =>
-    factory({ tarvikHost: bridge, print: (line) => console.log(line), printErr: (line) => console.warn(line) }),
-  );
+  const made = loader.instance(name, {
+    tarvikHost: bridge,
+    print: (line) => console.log(line),
+    printErr: (line) => console.warn(line),
+  });
   made.catch(() => {});
   ahead = { name, made };
 }
@@ -235,14 +239,38 @@ function setRunning(name) {
   choices.forEach((c) => (c.disabled = name !== null));
 }
 
+// A program that cannot load says so and offers a Retry; the controls
+// come back.
+const retryButton = document.createElement('button');
+retryButton.type = 'button';
+retryButton.textContent = 'Retry';
+retryButton.addEventListener('click', () => {
+  retryButton.remove();
+  if (page.running === null) runProgram(chosen());
+});
+
 async function runProgram(name) {
   setRunning(name);
+  retryButton.remove();
   status.textContent = `${name} is running`;
   bridge.discardInput();
   term.reset();
-  const program = await instance(name);
-  const drive = new ProgramDrive(store, program.FS, DRIVE_FOLDER, { notKept });
-  await drive.fill();
+  let program;
+  let drive;
+  try {
+    program = await instance(name);
+    drive = new ProgramDrive(store, program.FS, DRIVE_FOLDER, { notKept });
+    await drive.fill();
+  } catch (error) {
+    drive?.end();
+    page.lastStatus = `could not be loaded: ${error}`;
+    status.textContent = `${name} could not be loaded (${error.message || error}). Check the connection, then Retry.`;
+    setRunning(null);
+    showChoice();
+    runButton.after(retryButton);
+    retryButton.focus();
+    return;
+  }
   bridge.drive = drive;
   program.FS.chdir(DRIVE_FOLDER);
   term.focus();

@@ -1,5 +1,5 @@
-// What the page does when the browser will not keep a file: it says so,
-// and nothing is shown as kept that is not.
+// What the page does when the browser will not keep a file, or a program
+// cannot be loaded: it says so, and nothing is shown as kept that is not.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { download, ended, listed, newContext, openPage, ready, run, screen, typeLines, upload } from './pages.mjs';
@@ -68,5 +68,47 @@ test('an upload the store refuses is said so and not listed', async () => {
   await page.reload();
   await ready(page);
   assert.deepEqual(await listed(page), before);
+  await context.close();
+});
+
+test('a program whose WebAssembly cannot load says so with a Retry; once loaded it is fetched once', async () => {
+  const context = await newContext();
+  const fetched = [];
+  context.on('request', (request) => {
+    // The page's own fetches, not the service worker's copies for offline.
+    if (request.url().endsWith('.wasm') && !request.serviceWorker()) fetched.push(new URL(request.url()).pathname);
+  });
+  await context.route('**/tarvshelf.wasm', (route) => route.abort());
+  const page = await openPage(context);
+  await page.getByRole('radio', { name: /^tarvshelf,/ }).check();
+  await page.getByRole('button', { name: /^Run.*: tarvshelf$/ }).click();
+  const retry = page.getByRole('button', { name: 'Retry' });
+  await retry.waitFor();
+  assert.match(await page.getByRole('status').innerText(), /tarvshelf could not be loaded/);
+  // The controls are back.
+  assert.equal(await page.evaluate(() => window.tarvikPage.running), null);
+  for (const control of [
+    page.getByRole('button', { name: /^Run.*: tarvshelf$/ }),
+    page.getByRole('radio', { name: /^tarvgen,/ }),
+    page.getByRole('button', { name: 'Forget all files' }),
+  ]) {
+    assert.ok(await control.isEnabled());
+  }
+  await context.unroute('**/tarvshelf.wasm');
+  await retry.click();
+  await page.waitForFunction(() => window.tarvikPage.running === 'tarvshelf');
+  await typeLines(page, []);
+  await page.waitForFunction(() => window.tarvikPage.screenText()[0].includes('Tarvik 1 Librarian'));
+  await typeLines(page, ['2']);
+  assert.equal(await ended(page), 'ended with exit status 0');
+  assert.equal(await retry.count(), 0);
+  // Run twice more: no further fetch of either program.
+  for (let again = 0; again < 2; again++) {
+    await run(page, 'tarvshelf');
+    await typeLines(page, ['2']);
+    assert.equal(await ended(page), 'ended with exit status 0');
+  }
+  assert.equal(fetched.filter((path) => path === '/tarvshelf.wasm').length, 2, fetched.join(' '));
+  assert.ok(fetched.filter((path) => path === '/tarvgen.wasm').length <= 1, fetched.join(' '));
   await context.close();
 });
