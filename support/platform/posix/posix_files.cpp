@@ -94,6 +94,14 @@ struct open_status {
 // file's next write finely and write its inode out for it, which fstat()
 // would cost every append. 0, or why not. Without statx() (the web
 // toolchain's libc) fstat() answers everything, asked or not.
+#ifdef STATX_TYPE
+// timespec's fields are time_t and long, 32 bits wide on 32-bit ARM (its
+// nanoseconds always): statx's own are 64 and unsigned 32 bits.
+timespec as_timespec(const statx_timestamp& stamp) {
+  return timespec{static_cast<time_t>(stamp.tv_sec), static_cast<long>(stamp.tv_nsec)};
+}
+#endif
+
 int status_of(int fd, [[maybe_unused]] bool identity, bool change_time, open_status& status) {
 #ifdef STATX_TYPE
   unsigned int wanted = STATX_TYPE | STATX_SIZE;
@@ -107,7 +115,7 @@ int status_of(int fd, [[maybe_unused]] bool identity, bool change_time, open_sta
     status.size = found.stx_size;
     status.device = makedev(found.stx_dev_major, found.stx_dev_minor);
     status.inode = static_cast<ino_t>(found.stx_ino);
-    if (change_time) status.changed = timespec{found.stx_ctime.tv_sec, found.stx_ctime.tv_nsec};
+    if (change_time) status.changed = as_timespec(found.stx_ctime);
     return 0;
   }
   // An older kernel, or a sandbox that refuses the call: fstat() answers.
@@ -136,7 +144,7 @@ int stamp_of(const std::string& folder, folder_stamp& stamp) {
   const int answer = ::statx(AT_FDCWD, folder.c_str(), 0, wanted, &found);
   if (answer == 0 && (found.stx_mask & wanted) == wanted) {
     stamp = {makedev(found.stx_dev_major, found.stx_dev_minor), static_cast<ino_t>(found.stx_ino),
-             timespec{found.stx_mtime.tv_sec, found.stx_mtime.tv_nsec}};
+             as_timespec(found.stx_mtime)};
     return 0;
   }
   if (answer != 0 && errno != ENOSYS && errno != EPERM) return errno;
