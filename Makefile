@@ -77,6 +77,7 @@ test: deps check-format build
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	TARVIK_WERROR=$(WERROR) sh fuzz/run_corpus.sh build-fuzz 3
+	$(MAKE) arm-test WERROR=$(WERROR)
 	$(MAKE) windows-test WERROR=$(WERROR)
 	$(MAKE) web-test WERROR=$(WERROR)
 
@@ -141,3 +142,28 @@ web-bench: web
 	WEB_DIR=$(WEB_DIR) node bench/web/visit_bench.mjs
 
 .PHONY: web web-serve web-test web-screenshot web-bench
+
+# The ARM builds: cross-compiled with Debian's cross compilers (arm64 and
+# armhf, the libraries from Debian's packages of those architectures) into
+# build-arm64/ and build-armhf/, Release only; their tests run under
+# qemu-user (scripts/arm-test.sh).
+ARM64_DIR ?= build-arm64
+ARMHF_DIR ?= build-armhf
+ARM_OPTIONS = -DCMAKE_BUILD_TYPE=Release -DTARVIK_BENCHMARKS=OFF $(WERROR_OPTION)
+arm:
+	cmake -S . -B $(ARM64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake $(ARM_OPTIONS)
+	cmake --build $(ARM64_DIR) -j $(JOBS)
+	cmake -S . -B $(ARMHF_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/arm-linux-gnueabihf.cmake $(ARM_OPTIONS)
+	cmake --build $(ARMHF_DIR) -j $(JOBS)
+
+arm-test: arm build
+	JOBS=$(JOBS) sh scripts/arm-test.sh $(BUILD_DIR) $(ARM64_DIR) $(ARMHF_DIR)
+
+# A Debian package for each: build-arm64/tarvik_VERSION_arm64.deb and
+# build-armhf/tarvik_VERSION_armhf.deb.
+package-arm: WERROR = OFF
+package-arm: arm
+	cd $(ARM64_DIR) && cpack -G DEB
+	cd $(ARMHF_DIR) && cpack -G DEB
+
+.PHONY: arm arm-test package-arm

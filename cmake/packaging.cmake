@@ -91,6 +91,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+# A cross build (cmake/aarch64-linux-gnu.cmake, ...) packages for the
+# architecture it builds for, not the one cpack runs on.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -q DEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET RESULT_VARIABLE tarvik_arch_status)
+  if(NOT tarvik_arch_status EQUAL 0 OR NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(FATAL_ERROR "dpkg-architecture (Debian: dpkg-dev) does not know ${CMAKE_LIBRARY_ARCHITECTURE}")
+  endif()
+endif()
 
 find_program(TARVIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARVIK_DPKG_SHLIBDEPS)

@@ -3,12 +3,16 @@
 # control fields and files, lintian finds no error or warning in it, and
 # both programs run from it: the librarian records a library and the
 # generator includes it.
-# Arguments: the build folder, the project version.
+# Arguments: the build folder, the project version; for a cross build also
+# its Debian architecture and the emulator command that runs its programs
+# (scripts/arm-test.sh: arm64 qemu-aarch64-static -L /).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
 build=$1
 version=$2
+architecture=${3:-$(dpkg --print-architecture)}
+emulator=("${@:4}")
 need_program cpack cmake
 need_program dpkg-deb dpkg
 need_program lintian lintian
@@ -20,7 +24,7 @@ cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpac
 debs=("$work"/package/*.deb)
 [[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "cpack made no single .deb: ${debs[*]}"
 deb=${debs[0]}
-[[ $(basename "$deb") == "tarvik_${version}_$(dpkg --print-architecture).deb" ]] ||
+[[ $(basename "$deb") == "tarvik_${version}_${architecture}.deb" ]] ||
   fail "unexpected package file name $(basename "$deb")"
 
 dpkg-deb -I "$deb" >"$work/info" || fail "dpkg-deb -I cannot read $(basename "$deb")"
@@ -32,10 +36,11 @@ expect_field Package tarvik
 expect_field Version "$version"
 expect_field Maintainer "Tarvik kit developers <tarvik@example.org>"
 expect_field Section devel
-expect_field Architecture "$(dpkg --print-architecture)"
+expect_field Architecture "$architecture"
 depends=$(field Depends)
-# The C++ run-time is linked into the programs; only the C library is shared.
-for library in libc6; do
+# The C++ run-time is linked into the programs; only the C library and the
+# terminal library are shared.
+for library in libc6 libtinfo6; do
   [[ ", $depends," =~ ,\ ${library//+/\\+}[\ ,] ]] || fail "Depends does not name $library: $depends"
 done
 description=$(field Description)
@@ -78,7 +83,7 @@ header_is_right() {
 
 mkdir "$work/first" && cd "$work/first"
 status=0
-printf 'OUT.BAS\ncls\nsystem\n' | "$root/usr/bin/tarvgen" >log 2>&1 || status=$?
+printf 'OUT.BAS\ncls\nsystem\n' | "${emulator[@]}" "$root/usr/bin/tarvgen" >log 2>&1 || status=$?
 [[ $status == 0 ]] || fail "the packaged tarvgen ended with status $status:"$'\n'"$(cat log)"
 header_is_right OUT.BAS
 cmp -s <(tail -n +3 OUT.BAS) <(printf 'cls\r\n') || fail "OUT.BAS does not hold cls after its header"
@@ -88,7 +93,7 @@ cp "$root/usr/share/doc/tarvik/examples/tvk.txt" .
 lines=("cls" "print 1" "print 2" "" "for i = 1 to 3" "print i" "next" "print" "  blanks dropped  " "end")
 status=0
 { printf '1\nlib.tvk\n'; printf '%s\n' "${lines[@]}"; printf '2\n'; } |
-  "$root/usr/bin/tarvshelf" >log 2>&1 || status=$?
+  "${emulator[@]}" "$root/usr/bin/tarvshelf" >log 2>&1 || status=$?
 [[ $status == 0 ]] || fail "the packaged tarvshelf ended with status $status:"$'\n'"$(cat log)"
 grep -q '^Exit code 244: 10 lines$' log || fail "tarvshelf did not finish the ten lines:"$'\n'"$(cat log)"
 [[ $(grep -c '^2\.Quit$' log) == 2 ]] || fail "tarvshelf did not come back to its start screen:"$'\n'"$(cat log)"
@@ -96,7 +101,7 @@ printf '%s\r\n' "cls" "print 1" "print 2" "" "for i = 1 to 3" "print i" "next" "
 cmp -s LIB.TVK expected || fail "LIB.TVK does not hold the ten lines typed"
 
 status=0
-printf 'OUT.BAS\ninclude\nlib.tvk\nsystem\n' | "$root/usr/bin/tarvgen" >log 2>&1 || status=$?
+printf 'OUT.BAS\ninclude\nlib.tvk\nsystem\n' | "${emulator[@]}" "$root/usr/bin/tarvgen" >log 2>&1 || status=$?
 [[ $status == 0 ]] || fail "the packaged tarvgen ended with status $status on include:"$'\n'"$(cat log)"
 header_is_right OUT.BAS
 cmp -s <(tail -n +3 OUT.BAS) LIB.TVK || fail "the include did not copy the library's ten lines"

@@ -37,7 +37,13 @@ namespace {
   if (limits.input_closed) ::close(STDIN_FILENO);
   if (limits.own_process_group) ::setpgid(0, 0);
   if (limits.preload) {
+#ifdef TARVIK_PROGRAMS_EMULATED
+    // For the emulated program alone (qemu-user sets it in the guest), not
+    // for the host's shell and emulator that start it.
+    ::setenv("QEMU_SET_ENV", (std::string("LD_PRELOAD=") + limits.preload).c_str(), 1);
+#else
     ::setenv("LD_PRELOAD", limits.preload, 1);
+#endif
     // A sanitized program wants its own run-time first; the shim only
     // replaces calls, so the order does not matter here.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");

@@ -48,3 +48,16 @@ extern "C" int fcntl64(int fd, int command, ...) {
   va_end(arguments);
   return forward("fcntl64", fd, command, argument);
 }
+
+// A 32-bit system's programs built with a 64-bit time_t (armhf here) call
+// fcntl under this name. The shim itself is built without that setting, so
+// that fcntl and fcntl64 above are the plain C library's names.
+#if defined(__TIMESIZE) && __TIMESIZE == 32
+extern "C" int __fcntl_time64(int fd, int command, ...) {
+  va_list arguments;
+  va_start(arguments, command);
+  void* argument = va_arg(arguments, void*);
+  va_end(arguments);
+  return forward("__fcntl_time64", fd, command, argument);
+}
+#endif
