@@ -363,6 +363,21 @@ void renderer::scroll_up(std::uint8_t attribute, std::string& out) {
   front_.shift_up_window(erased_cell());
 }
 
+// Whether the terminal shows the cells from `first` to `end` as one and the
+// same cell, the very one that a shift brings in (all unknown where none is
+// brought in): a shift then only moves copies of it and costs its sequence
+// on top, so none is looked for. So it is on the first frame after an erase
+// and on a cleared row.
+bool renderer::shifts_nothing(std::size_t first, std::size_t end,
+                              const std::optional<cell>& blank) const {
+  for (std::size_t i = first; i < end; ++i) {
+    if (blank ? front_.unknown[i] || !(front_.cells[i] == *blank) : !front_.unknown[i]) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // A row whose cells moved right (typing in insert mode) or left (a deletion)
 // by a few cells: inserting or deleting characters moves them on the
 // terminal too, instead of rewriting them all. Only the row's own cells move;
@@ -384,6 +399,7 @@ void renderer::shift_rows(const text_screen& screen, std::string& out) {
     int first = 1;
     while (first <= last_column && front_.shows(at(first), screen.cells[at(first)])) ++first;
     if (first > last_column) continue;
+    if (shifts_nothing(at(first), at(last_column) + 1, blank)) continue;
     int drawing_cost = 0;
     for (int column = first; column <= last_column; ++column) {
       drawing_cost += cost_of(at(column), screen.cells[at(column)]);

@@ -88,6 +88,7 @@ class renderer {
   // The blank the terminal leaves where it erases (a clear, a scroll, an
   // insert or delete): in the current background, or unknown.
   std::optional<cell> erased_cell() const;
+  bool shifts_nothing(std::size_t first, std::size_t end, const std::optional<cell>& blank) const;
   int diff_count(const picture& against, const text_screen& screen) const;
   // Cursor place after a glyph in the last column: a terminal 80 wide waits
   // to wrap there; a wider one has moved on into its own cells.
