@@ -17,9 +17,10 @@ using namespace tarvik;
 void start_up() {
   program_state state;
   number_generator generator;
-  const float clock_value = clock_seconds(the_clock().now());
-  reseed_generator(generator, clock_value);
-  state.identification_number = draw_identification_number(generator);
+  // The number comes from the time of day at start; it is told once the
+  // first screen waits for the name, so that a host's look at its time zone
+  // does not hold that screen back.
+  const clock_moment started = the_clock().take_moment();
 
   clear_screen();
   set_colours(14);
@@ -27,6 +28,9 @@ void start_up() {
   print_text("BASIC source generator: type a command word, or system to leave", line_end::yes);
   print_text("", line_end::yes);
   state.output_file_name = read_text("File name?");
+  const float clock_value = clock_seconds(the_clock().time_of_day_at(started));
+  reseed_generator(generator, clock_value);
+  state.identification_number = draw_identification_number(generator);
   print_text("Formatting....", line_end::yes);
 
   // A second start with the same name, after a mistake, keeps the work.
