@@ -212,6 +212,9 @@ watchMotion((reduce) => {
 // the store holds it whichever tab changed it.
 const showFiles = filesTable(document.querySelector('#files tbody'), store);
 store.onChange(showFiles);
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'visible') store.resync().catch(() => {});
+});
 const notKept = notKeptNotice(document.getElementById('not-kept'));
 
 const status = document.getElementById('status');

@@ -288,6 +288,18 @@ export class FileStore {
     for (const other of message.dropped || []) this.changed(other);
   }
 
+  // A tab that slept (hidden, frozen) may have missed news: the list is
+  // read again from the store.
+  async resync() {
+    const { stamps } = await this.backend.stamps();
+    for (const name of new Set([...this.stamps.keys(), ...stamps.keys()])) {
+      const stamp = stamps.get(name) || null;
+      if ((this.stamps.get(name) || null)?.version === stamp?.version) continue;
+      this.note(name, stamp);
+      this.changed(name);
+    }
+  }
+
   note(name, stamp) {
     if (stamp) this.stamps.set(name, stamp);
     else this.stamps.delete(name);

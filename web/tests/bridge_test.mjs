@@ -139,3 +139,17 @@ test('the examples come once; Forget all brings them back and every tab hears it
   assert.deepEqual(await heard, [{ name: 'HELLO.TVK', size: 5 }]);
   assert.equal(given, 2);
 });
+
+test('a tab that missed the news (asleep) reads the list again when it is shown', async () => {
+  const backend = memoryBackend();
+  const asleep = { post() {}, listen() {} };
+  const first = new FileStore(backend, async () => [], { locks: noLocks, channel: tabs()() });
+  const second = new FileStore(backend, async () => [], { locks: noLocks, channel: asleep });
+  await first.load();
+  await second.load();
+  await first.keep('A.TXT', bytes('one\r\n'));
+  assert.deepEqual(second.list(), []);
+  await second.resync();
+  assert.deepEqual(second.list(), [{ name: 'A.TXT', size: 5 }]);
+  assert.equal(text(await second.bytes('A.TXT')), 'one\r\n');
+});
