@@ -5,7 +5,12 @@
 //   screen parsed by xterm.js, in headless Chromium from the local server
 //   (performance.now() at that write, whose origin is the navigation);
 // - key round trip: a key handed to xterm.js as typed (term.input) to the
-//   program's echo parsed by xterm.js, the median of many keys.
+//   program's echo parsed by xterm.js, the median of many keys;
+// - Enter to the next prompt: a generator command ("cls", one line
+//   appended to its output file: open, lock, write, close, stored)
+//   handed to xterm.js with its Enter, to the program waiting for keys
+//   again with its prompt parsed by xterm.js; the median of many, with
+//   C: nearly empty and with a 50 MB file beside (BENCH_BIG_MB).
 // Usage: node bench/web/page_bench.mjs  (WEB_DIR, default build-web)
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, resolve, dirname } from 'node:path';
@@ -90,6 +95,56 @@ for (let i = 0; i < 7; i++) {
 }
 console.log(
   `first screen after navigation: median ${median(firstScreens).toFixed(0)} ms of ${firstScreens.length} fresh loads (${firstScreens.map((t) => t.toFixed(0)).join(', ')})`,
+);
+
+// Enter to the next prompt, in a fresh context whose C: holds `big`
+// bytes in one more file (0: only the examples).
+async function enterToPrompt(big) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(base);
+  await page.waitForFunction(() => window.tarvikPage?.ready === true);
+  await page.evaluate(async (size) => {
+    if (size > 0) await window.tarvikPage.store.keep('BIG.DAT', new Uint8Array(size).fill(65));
+  }, big);
+  await page.getByRole('button', { name: /^Run/ }).click();
+  await page.waitForFunction(() => window.tarvikPage.running !== null && window.tarvikPage.bridge.waitingForKeys());
+  const times = await page.evaluate(async () => {
+    const { term, bridge } = window.tarvikPage;
+    // The program waiting for keys again: its next wait without a time.
+    const waitsAgain = () =>
+      new Promise((done) => {
+        const own = bridge.whenInput;
+        bridge.whenInput = function (callback, timeout) {
+          own.call(this, callback, timeout);
+          if (timeout < 0 && bridge.waitingForKeys()) {
+            bridge.whenInput = own;
+            done();
+          }
+        };
+      });
+    const drawn = () => new Promise((done) => term.write('', done));
+    const enter = async (line) => {
+      const waiting = waitsAgain();
+      const typed = performance.now();
+      term.input(`${line}\r`, true);
+      await waiting;
+      await drawn();
+      return performance.now() - typed;
+    };
+    await enter('bench.bas');
+    const times = [];
+    for (let i = 0; i < 40; i++) times.push(await enter('cls'));
+    return times;
+  });
+  await context.close();
+  return times;
+}
+const bigMegabytes = Number(process.env.BENCH_BIG_MB || 50);
+const nearlyEmpty = median(await enterToPrompt(0));
+const withBig = median(await enterToPrompt(bigMegabytes * 1000 * 1000));
+console.log(
+  `Enter to the next prompt: median ${nearlyEmpty.toFixed(1)} ms with C: nearly empty, ${withBig.toFixed(1)} ms with a ${bigMegabytes} MB file on C: (${(withBig / nearlyEmpty).toFixed(2)}x), 40 commands each`,
 );
 await browser.close();
 server.close();
