@@ -1,15 +1,19 @@
 // Text that arrives as input events with no key behind it (dictation, a
 // soft keyboard's word, a paste by an assistive tool). xterm.js passes
 // such text on itself only outside screen-reader mode; in that mode it
-// lets the characters of typed keys into its textarea for the screen
-// reader, so a text is the program's here only if no key press brought it.
+// lets typed characters into its textarea for the screen reader. Text
+// that comes while a key is down is that key's, which xterm.js has sent
+// already (from the key, or from the textarea's change for the soft
+// keyboards' keydown 229): only text with no key down is the program's here.
 export function textFromInputEvents(term, type) {
-  let keyed = false;
-  term.textarea.addEventListener('keypress', () => (keyed = true), { capture: true });
+  let keyDown = false;
+  // On the document, ahead of xterm.js's own: a key may end a program and
+  // move the focus before its keyup, which then goes elsewhere.
+  document.addEventListener('keydown', () => (keyDown = true), { capture: true });
+  document.addEventListener('keyup', () => (keyDown = false), { capture: true });
+  window.addEventListener('blur', () => (keyDown = false));
   term.textarea.addEventListener('input', (event) => {
-    const fromKey = keyed;
-    keyed = false;
-    if (!term.options.screenReaderMode || fromKey) return;
+    if (!term.options.screenReaderMode || keyDown) return;
     if (event.inputType === 'insertText' && event.data) type(event.data);
   });
 }

@@ -128,7 +128,11 @@ test('text from input events and the key bar edit a line with screen-reader mode
   await page.waitForFunction(() => window.tarvikPage.running === 'tarvgen');
   await settle(page);
   await steps(['brk.bas', '\r', 'prn', '[Ctrl-C]']);
-  assert.ok((await screen(page)).some((line) => line.includes('*Break*')));
+  const broken = await screen(page);
+  assert.ok(
+    broken.some((line) => line.includes('*Break*')),
+    broken.join('\n'),
+  );
   assert.deepEqual(page.errors, []);
   await context.close();
 });
