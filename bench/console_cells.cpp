@@ -80,7 +80,7 @@ double cells_per_key(presenter& shown, console_screen& device, console_waiter& w
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   tarvik::console_waiter waits;
-  tarvik::console_screen device(GetStdHandle(STD_OUTPUT_HANDLE), waits);
+  tarvik::console_screen device(GetStdHandle(STD_OUTPUT_HANDLE));
   tarvik::presenter shown(device, waits);
   const double overwrite = tarvik::cells_per_key(shown, device, waits, false);
   const double insert = tarvik::cells_per_key(shown, device, waits, true);

@@ -1,6 +1,6 @@
 // What the page takes from the programs' own tables rather than writing them
 // again: the screen's size, the PC's colours in the order of the terminal's
-// ANSI palette (which the renderer sends) and the blink's half period. Run
+// ANSI palette (which the renderer sends). Run
 // at build time (scripts/web-build.sh), its output is the page's
 // pc_screen.js.
 #include <cstdint>
@@ -14,8 +14,6 @@ int main() {
   std::printf("// Made by the build from the programs' own tables (web/page_constants.cpp).\n");
   std::printf("export const SCREEN_COLUMNS = %d;\n", screen_columns);
   std::printf("export const SCREEN_ROWS = %d;\n", screen_rows);
-  std::printf("export const BLINK_HALF_PERIOD_MS = %d;\n",
-              static_cast<int>(blink_half_period.count()));
   // ANSI_PALETTE[i] is the colour of ANSI palette index i.
   std::uint32_t ansi_palette[16] = {};
   for (int pc = 0; pc < 16; ++pc) ansi_palette[ansi_index_of_pc_colour(pc)] = vga_palette[pc];

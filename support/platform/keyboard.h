@@ -22,6 +22,9 @@ enum class key_kind : std::uint8_t {
   // The window was resized: only a host's keyboard returns it, to the
   // presenter, which shows the screen anew; no program ever reads it.
   resized,
+  // The blinking cells are due to turn (the presenter asked the waiter for
+  // it): likewise only for the presenter, which draws them.
+  blink_due,
 };
 
 // Keys without a character code. Alt combinations and anything else the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/platform/pc_screen.h"
+
 namespace tarvik {
 
 bool screen_fits(const std::optional<window_size>& size) {
@@ -110,12 +112,61 @@ void presenter::remember(const text_screen& screen) {
 
 void presenter::show() {
   if (fits_) {
-    device_.draw(last_frame_);
+    device_.draw(frame_to_draw());
   } else if (!notice_shown_) {
     device_.show_notice(too_small_notice(*size_, device_.window_word()));
     notice_shown_ = true;
   }
   last_frame_.changes.clear();
+  plan_blink();
+}
+
+namespace {
+
+constexpr std::uint8_t blink_bit = 0x80;
+
+bool any_blinking(const text_screen& frame) {
+  return std::any_of(frame.cells.begin(), frame.cells.end(),
+                     [](const cell& c) { return (c.attribute & blink_bit) != 0; });
+}
+
+}  // namespace
+
+const text_screen& presenter::frame_to_draw() {
+  if (!blink_hidden_) return last_frame_;
+  blink_frame_ = last_frame_;
+  // In their background's colour: hidden, the text still there to be read
+  // (a screen reader reads the page's terminal).
+  for (cell& c : blink_frame_.cells) {
+    if (c.attribute & blink_bit) c.attribute = (c.attribute & 0xF0) | ((c.attribute >> 4) & 0x07);
+  }
+  return blink_frame_;
+}
+
+void presenter::plan_blink() {
+  const bool blinks = device_.blink() != blink_drawing::by_device && claimed_ && fits_ &&
+                      !restored_ && any_blinking(last_frame_);
+  if (!blinks) {
+    blink_hidden_ = false;
+    next_blink_.reset();
+  } else if (!next_blink_) {
+    next_blink_ = waiter::clock::now() + blink_half_period;
+  }
+  waits_.blink_at(next_blink_);
+}
+
+// A device whose motion is reduced keeps its turns, drawing nothing, so that
+// the blink comes back once motion is no longer reduced.
+void presenter::blink_turn() {
+  if (!next_blink_ || waiter::clock::now() < *next_blink_) return;
+  const bool was_hidden = blink_hidden_;
+  blink_hidden_ = device_.blink() == blink_drawing::by_presenter && !blink_hidden_;
+  next_blink_ = waiter::clock::now() + blink_half_period;
+  if (blink_hidden_ != was_hidden) {
+    show();
+  } else {
+    waits_.blink_at(next_blink_);
+  }
 }
 
 // Until the first clear the resize waits for it: the claim measures.
@@ -143,6 +194,10 @@ void presenter::restore(const text_screen& screen) {
   }
   measure(waits_.take_resize());
   remember(screen);
+  // The last screen stays with its blinking cells shown.
+  blink_hidden_ = false;
+  next_blink_.reset();
+  waits_.blink_at(std::nullopt);
   if (fits_) {
     device_.finish(&last_frame_);
     return;
@@ -161,6 +216,10 @@ key presented_keyboard::read_key() {
       continue;
     }
     const key k = keys_.read_key();
+    if (k.kind == key_kind::blink_due) {
+      screen_.blink_turn();
+      continue;
+    }
     if (k.kind != key_kind::resized) return k;
     screen_.window_resized();
   }

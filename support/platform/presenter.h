@@ -8,7 +8,13 @@
 //    unread until it is large enough again (presented_keyboard).
 //  - A resize shows the last frame again, as no present() would come while
 //    a key is awaited.
+//  - On a device that cannot blink, the presenter turns the blinking cells
+//    itself: hidden and shown in turns of blink_half_period while a key is
+//    awaited (the keyboard reports each turn due), with no turn at all while
+//    nothing blinks. Where motion is to be reduced (asked at each turn)
+//    they stay shown.
 //  - The end is restored once; nothing is shown after it.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +62,10 @@ class presenter : public display, public stop_handler {
   // The same for a resize that a wait left for later; false when none came.
   bool take_resize();
 
+  // The blink's turn is due (a wait for keys reported it): the blinking
+  // cells are drawn hidden or shown again.
+  void blink_turn();
+
   // A stop from outside: the device puts the window back, and takes it again.
   void leave_for_stop() override { device_.leave_for_stop(); }
   void back_after_stop() override { device_.back_after_stop(); }
@@ -71,6 +81,12 @@ class presenter : public display, public stop_handler {
   void remember(const text_screen& screen);
   // The last frame, or the notice where it does not fit.
   void show();
+  // The last frame as the device is to draw it: with the blinking cells in
+  // their background colour in the blink's hidden turn.
+  const text_screen& frame_to_draw();
+  // When the blink next turns, told to the waiter: none while nothing
+  // blinks, the screen is not shown, or the device blinks by itself.
+  void plan_blink();
 
   screen_device& device_;
   waiter& waits_;
@@ -82,7 +98,10 @@ class presenter : public display, public stop_handler {
   // Plain output not yet sent, before the screen is claimed: a line end
   // between each two.
   std::vector<std::string> before_claim_{std::string()};
-  text_screen last_frame_;  // what the last present() showed, for a repaint
+  text_screen last_frame_;     // what the last present() showed, for a repaint
+  bool blink_hidden_ = false;  // the hidden turn of the blink shows
+  std::optional<waiter::clock::time_point> next_blink_;
+  text_screen blink_frame_;  // the last frame in the hidden turn
 };
 
 // The keyboard the program reads at a window: the host's keys, with the

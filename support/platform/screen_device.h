@@ -33,6 +33,14 @@ struct screen_area {
   friend bool operator==(const screen_area&, const screen_area&) = default;
 };
 
+// Who turns the blinking cells (attribute bit 7).
+enum class blink_drawing : std::uint8_t {
+  by_device,     // the window blinks them itself (a terminal's SGR 5)
+  by_presenter,  // it cannot (the Windows console, xterm.js): the presenter
+                 // redraws them hidden and shown in turns
+  steady,        // motion is to be reduced: they are shown, never hidden
+};
+
 // A line of ASCII text at its place in the window, counted from 1.
 struct placed_text {
   int row = 1;
@@ -48,6 +56,10 @@ class screen_device {
  public:
   // What the window is called in the notice ("terminal", "window").
   virtual std::string_view window_word() const = 0;
+  // Who turns the blinking cells. A frame drawn on a device that cannot
+  // blink has them as the presenter's turn shows them (in their background
+  // colour where hidden); their attribute keeps the blink bit either way.
+  virtual blink_drawing blink() const { return blink_drawing::by_device; }
 
   // The window's size now (nothing when it cannot tell), and whether what it
   // shows can no longer be trusted: `told` says that a resize was told (a

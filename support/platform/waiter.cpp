@@ -22,6 +22,8 @@ wait_outcome waiter::wait(const wait_request& request) {
     if (const int number = ending_signal(); number != 0) return {wait_event::signal, number};
     if (request.stops) carry_out_stop();
     if (request.resizes && take_host_resize()) return {wait_event::resized};
+    const bool blink_awaited = request.blinks && blink_at_.has_value();
+    if (blink_awaited && clock::now() >= *blink_at_) return {wait_event::blink_due};
     if (request.break_key && keys_ != nullptr && keys_->break_held())
       return {wait_event::break_typed};
     const bool terminal_gone = keys_ != nullptr && keys_->gone();
@@ -42,6 +44,10 @@ wait_outcome waiter::wait(const wait_request& request) {
     plan.file = request.file;
     plan.direction = request.direction;
     plan.deadline = request.deadline;
+    if (blink_awaited && (!plan.deadline || *blink_at_ < *plan.deadline)) {
+      plan.display_deadline_only = !request.deadline;
+      plan.deadline = blink_at_;
+    }
     switch (block(plan)) {
       case blocked::keys:
         if (request.keyboard_input || !for_break) return {wait_event::input_ready};
@@ -56,7 +62,7 @@ wait_outcome waiter::wait(const wait_request& request) {
         continue;
       case blocked::timed_out:
         if (request.deadline && clock::now() >= *request.deadline) return {wait_event::timed_out};
-        continue;  // a step of a long wait, or the host's own (a blink, a look at a pipe)
+        continue;  // a step of a long wait, the blink's turn, or the host's own (a look at a pipe)
       case blocked::failed:
         return {request.file ? wait_event::file_ready : wait_event::input_ready};
     }

@@ -29,6 +29,7 @@ enum class wait_event : std::uint8_t {
   input_ready,  // the keyboard's terminal has bytes, or went away
   file_ready,   // the file can be read or written, or failed (the transfer tells)
   resized,      // the window changed size (or was taken back after a stop): show it anew
+  blink_due,    // the blink's turn that the display asked for is due (blink_at)
   signal,       // a signal that ends the program arrived: signal_number tells which
   break_typed,  // the break key is among the keys typed and not yet read
   timed_out,
@@ -59,6 +60,9 @@ struct wait_request {
   // A stop from outside (SIGTSTP) is carried out during the wait. An output
   // wait leaves it for later: the display is the one writing.
   bool stops = true;
+  // The blink's turn (blink_at) ends the wait: only the waits for keys,
+  // whose reader hands it to the presenter.
+  bool blinks = false;
 
   // The waits there are: for a key (until the Esc deadline), to see whether
   // one is there, for a file, and for a transfer or a look that the break
@@ -68,12 +72,14 @@ struct wait_request {
     request.keyboard_input = true;
     request.deadline = until;
     request.resizes = true;
+    request.blinks = true;
     return request;
   }
-  // A look for keys leaves a resize to the display.
+  // A look for keys leaves a resize and the blink to the display.
   static wait_request look_for_keys() {
     wait_request request = for_keys(clock::now());
     request.resizes = false;
+    request.blinks = false;
     return request;
   }
   // Keys held unread while the screen cannot be shown: only a signal, a
@@ -180,6 +186,11 @@ class waiter {
   // call last reported it (the display asks before it draws).
   bool take_resize() { return take_host_resize(); }
 
+  // When the display's blinking cells next turn (none: nothing blinks): a
+  // wait for keys then reports blink_due. The display tells it after each
+  // frame; nothing is called at that time, the wait only ends.
+  void blink_at(std::optional<clock::time_point> when) { blink_at_ = when; }
+
   // The keyboard of the terminal while it exists (nullptr: none).
   void watch_keys(typed_keys* keys) { keys_ = keys; }
   // The display's side of a stop while it exists (nullptr: none).
@@ -197,6 +208,9 @@ class waiter {
     std::optional<native_handle> file;
     file_direction direction = file_direction::read;
     std::optional<clock::time_point> deadline;
+    // The deadline is the display's alone (the blink's turn): until a key
+    // comes the program has nothing else to do.
+    bool display_deadline_only = false;
   };
   // How one block ended.
   enum class blocked : std::uint8_t {
@@ -225,6 +239,7 @@ class waiter {
  private:
   typed_keys* keys_ = nullptr;
   stop_handler* stops_ = nullptr;
+  std::optional<clock::time_point> blink_at_;
 };
 
 // How a wait during a transfer on a pipe or device ends the transfer: the

@@ -54,7 +54,7 @@ int run_on_host(std::string_view module_name, void (*body)()) {
   host_devices made(waits, files, clock, stdin_is_console, stdout_is_console);
   made.lines = {stdin_is_console, false};
   if (stdout_is_console) {
-    made.screen = std::make_unique<console_screen>(output, waits);
+    made.screen = std::make_unique<console_screen>(output);
     if (stdin_is_console) made.window_keys = std::make_unique<console_keyboard>(input, waits);
   }
   return program_devices(std::move(made)).run(module_name, body);

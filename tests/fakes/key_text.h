@@ -24,6 +24,8 @@ inline std::string key_text(const key& k) {
       return "signal " + std::to_string(k.code);
     case key_kind::resized:
       return "resized";
+    case key_kind::blink_due:
+      return "blink due";
   }
   return "kind " + std::to_string(static_cast<int>(k.kind));
 }

@@ -16,6 +16,8 @@ export class TerminalBridge {
     this.writeScreen = write;
     this.windowSize = size;
     this.drive = null;
+    // Set by the page: blinking cells are shown steadily (the program asks).
+    this.reduceMotion = false;
     this.bell = bell;
     this.capacity = capacity;
     this.keys = new Uint8Array(capacity);
@@ -60,12 +62,13 @@ export class TerminalBridge {
 
   // Calls `callback` once: at once if keys wait, else when the next byte is
   // typed or after `timeout` milliseconds (a negative timeout: no limit).
-  whenInput(callback, timeout) {
+  // `idle`: the time is only the program's display's (its blink's turn).
+  whenInput(callback, timeout, idle = false) {
     if (this.count > 0) {
       callback();
       return;
     }
-    const waiter = { callback, timer: null };
+    const waiter = { callback, timer: null, idle };
     if (timeout >= 0) {
       waiter.timer = setTimeout(() => {
         this.waiters = this.waiters.filter((w) => w !== waiter);
@@ -80,10 +83,11 @@ export class TerminalBridge {
     return this.waiters.length > 0;
   }
 
-  // Whether the program waits for keys with no time limit: it has done all
-  // it can with what was typed (the tests and benchmarks wait for this).
+  // Whether the program waits for keys with no time limit but its
+  // display's: it has done all it can with what was typed (the tests and
+  // benchmarks wait for this).
   waitingForKeys() {
-    return this.count === 0 && this.waiters.some((w) => w.timer === null);
+    return this.count === 0 && this.waiters.some((w) => w.timer === null || w.idle);
   }
 
   wake() {

@@ -12,7 +12,7 @@ import { textFromInputEvents } from './input.js';
 import { keyBar, touchScreen } from './keybar.js';
 import { fitScreen } from './fit.js';
 import { watchMotion } from './motion.js';
-import { ANSI_PALETTE, BLINK_HALF_PERIOD_MS, SCREEN_COLUMNS, SCREEN_ROWS } from './pc_screen.js';
+import { ANSI_PALETTE, SCREEN_COLUMNS, SCREEN_ROWS } from './pc_screen.js';
 
 // The sixteen colours of the PC's text screen (VGA values) in xterm.js's
 // ANSI order, as the renderer sends them (PC blue as ANSI blue, and so on),
@@ -81,7 +81,6 @@ const term = new Terminal({
   cols: SCREEN_COLUMNS,
   rows: SCREEN_ROWS,
   scrollback: 0,
-  allowProposedApi: true, // decorations, for the blink
   screenReaderMode: true,
   fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Consolas, monospace',
   fontSize: 16,
@@ -141,71 +140,13 @@ const page = {
 };
 window.tarvikPage = page;
 
-// Blink: xterm.js keeps the attribute but draws no blink, so the blinking
-// cells are covered with their own background every other half period.
-let blinkCovers = [];
-let blinkShown = true;
-function blinkingRuns() {
-  const runs = [];
-  const buffer = term.buffer.active;
-  let cell;
-  for (let y = 0; y < term.rows; y++) {
-    const line = buffer.getLine(buffer.viewportY + y);
-    if (!line) continue;
-    let startX = -1;
-    let background = null;
-    for (let x = 0; x <= term.cols; x++) {
-      const blinking = x < term.cols && (cell = line.getCell(x, cell)) && cell.isBlink() !== 0;
-      const here = blinking ? (cell.isBgPalette() ? ANSI_PALETTE[cell.getBgColor()] : ansiTheme.black) : null;
-      if (startX >= 0 && here !== background) {
-        runs.push({ y, x: startX, width: x - startX, background });
-        startX = -1;
-      }
-      if (blinking && startX < 0) {
-        startX = x;
-        background = here;
-      }
-    }
-  }
-  return runs;
-}
-function blinkTurn() {
-  for (const { cover, marker } of blinkCovers) {
-    cover.dispose();
-    marker.dispose();
-  }
-  blinkCovers = [];
-  blinkShown = !blinkShown;
-  if (!blinkShown) {
-    const cursorY = term.buffer.active.cursorY;
-    for (const run of blinkingRuns()) {
-      const marker = term.registerMarker(run.y - cursorY);
-      if (!marker) continue;
-      const cover = term.registerDecoration({ marker, x: run.x, width: run.width, layer: 'top' });
-      if (cover) {
-        cover.onRender((element) => {
-          element.classList.add('blink-cover');
-          element.style.backgroundColor = run.background;
-        });
-        blinkCovers.push({ cover, marker });
-      } else {
-        marker.dispose();
-      }
-    }
-  }
-  page.blinkShown = blinkShown;
-  page.blinkTurns = (page.blinkTurns || 0) + 1;
-}
-// With "reduce motion" the cells stay shown and the cursor steady.
-let blinkTimer = null;
+// xterm.js draws no blink: the program redraws its blinking cells, hidden
+// and shown in turns, unless the page sets reduceMotion on its host (the
+// bridge), which the program asks at each turn: with "reduce motion" the
+// cells stay shown and the cursor steady.
 watchMotion((reduce) => {
+  bridge.reduceMotion = reduce;
   term.options.cursorBlink = !reduce;
-  if (!reduce && blinkTimer === null) blinkTimer = setInterval(blinkTurn, BLINK_HALF_PERIOD_MS);
-  if (reduce && blinkTimer !== null) {
-    clearInterval(blinkTimer);
-    blinkTimer = null;
-    if (!blinkShown) blinkTurn();
-  }
 });
 
 // The list of drive C:, each file with its size and a Download link, as

@@ -51,6 +51,23 @@ export async function drawn(page) {
 
 export const screen = (page) => page.evaluate(() => window.tarvikPage.screenText());
 
+// Whether the first cell of a row (counted from 0) shows its background
+// alone: its colour is the background's, as in a blinking cell's hidden turn.
+export const hiddenAt = (page, row) =>
+  page.evaluate((r) => {
+    const cell = window.tarvikPage.term.buffer.active.getLine(r).getCell(0);
+    return cell.getFgColor() === cell.getBgColor();
+  }, row);
+// Until it is (or is no longer) so.
+export const untilHiddenAt = (page, row, hidden) =>
+  page.waitForFunction(
+    ([r, h]) => {
+      const cell = window.tarvikPage.term.buffer.active.getLine(r).getCell(0);
+      return (cell.getFgColor() === cell.getBgColor()) === h;
+    },
+    [row, hidden],
+  );
+
 export async function run(page, program) {
   await page.getByRole('radio', { name: new RegExp(`^${program},`) }).check();
   await page.getByRole('button', { name: new RegExp(`^Run.*: ${program}$`) }).click();

@@ -7,6 +7,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from '../serve.mjs';
 import { controlsOf, launchChromium, pixelsOf, screenBox } from './browser.mjs';
+import { hiddenAt, untilHiddenAt } from './harness.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const site = resolve(root, process.env.WEB_DIR || 'build-web');
@@ -251,28 +252,29 @@ test("the blue screen in the PC's colours, and the blinking Syntax error", async
   // "prnt" in light green on blue.
   assert.ok((await pixelsOf(page, cell(0, 0, 4))).includes('85,255,85'));
 
-  // The blink turns: the text, then its cells in their background alone.
-  // The pixels of one phase: taken again should the blink turn meanwhile.
+  // The blink turns as the program redraws it: the text, then its cells in
+  // their background alone (the text still in the terminal, to be read).
+  // The pixels of one turn: taken again should it turn meanwhile.
   const inPhase = async (visible, take = () => pixelsOf(page, cell(errorRow, 0, 12))) => {
     for (;;) {
-      // The phase and its turn read at once, when the covers in the page
-      // are those of the phase (none shown, or each with its colour).
-      const phase = await page.waitForFunction((v) => {
-        const covers = [...document.querySelectorAll('.blink-cover')].filter((c) => c.style.display !== 'none');
-        const drawnSo = v ? covers.length === 0 : covers.length > 0 && covers.every((c) => c.style.backgroundColor);
-        return window.tarvikPage.blinkShown === v && drawnSo && { turn: window.tarvikPage.blinkTurns };
-      }, visible);
-      const { turn } = await phase.jsonValue();
+      await untilHiddenAt(page, errorRow, !visible);
       await drawn(page);
       const taken = await take();
-      if ((await page.evaluate(() => window.tarvikPage.blinkTurns)) === turn) return taken;
+      if ((await hiddenAt(page, errorRow)) === !visible) return taken;
     }
   };
+  assert.deepEqual(await screen(page), rows, 'the hidden turn keeps the text');
   const covered = await inPhase(false);
   const visible = await inPhase(true);
-  assert.equal(covered.length, 1, `covered: ${covered}`);
-  assert.ok(visible.length > 1, `visible: ${visible}`);
-  assert.ok(visible.includes(covered[0]));
+  // Hidden, the text is drawn in its background's colour: at most a glyph's
+  // smoothed edge differs from VGA blue, by a shade.
+  const nearBlue = (pixel) => pixel.split(',').every((v, i) => Math.abs(Number(v) - [0, 0, 170][i]) <= 2);
+  assert.ok(covered.every(nearBlue), `covered: ${covered}`);
+  assert.ok(
+    visible.some((pixel) => !nearBlue(pixel)),
+    `visible: ${visible}`,
+  );
+  assert.ok(visible.includes('0,0,170'));
 
   // The README's picture (make screenshots), with the error shown.
   mkdirSync(shots, { recursive: true });

@@ -50,8 +50,12 @@ waiter::blocked posix_waiter::block(const block_plan& plan) {
   if (terminal_fd_ >= 0 && plan.keys != key_watch::none) {
     terminal_at = static_cast<int>(count);
     // Held keys stay unread: no POLLIN asked, a hang-up is told anyway.
+    // POLLPRI, which a terminal never reports, marks a wait whose deadline
+    // is the display's alone: the web host's terminal takes it to mean that
+    // the program waits for keys with nothing else to do.
     const bool reads = plan.keys == key_watch::bytes;
-    fds[count++] = {terminal_fd_, static_cast<short>(reads ? POLLIN : 0), 0};
+    const short idle = plan.display_deadline_only ? POLLPRI : 0;
+    fds[count++] = {terminal_fd_, static_cast<short>(reads ? POLLIN | idle : 0), 0};
   }
   const std::optional<std::chrono::milliseconds> left = time_left(plan.deadline);
   const int timeout = left ? static_cast<int>(left->count()) : -1;

@@ -4,6 +4,8 @@
 // than guessed from its name.
 #include <string_view>
 
+#include "support/platform/screen_device.h"
+
 namespace tarvik {
 
 struct terminal_capabilities {
@@ -20,6 +22,12 @@ struct terminal_capabilities {
   // 24-bit colour: COLORTERM=truecolor or 24bit (not under GNU screen), or
   // terminfo's RGB or Tc.
   bool true_colour = false;
+  // Who turns the blinking cells: every terminal here draws SGR 5 but the
+  // page's (xterm.js), whose cells the presenter redraws.
+  blink_drawing blink = blink_drawing::by_device;
+  // Where the presenter blinks: whether motion is to be reduced now (the
+  // cells then stay shown), asked at each turn; none: never.
+  bool (*motion_reduced)() = nullptr;
 
   // The default (above) is what every xterm-like terminal has. none() is a
   // terminal that has nothing beyond plain text, not even the cursor
@@ -30,7 +38,9 @@ struct terminal_capabilities {
             .background_colour_erase = false,
             .insert_characters = false,
             .delete_characters = false,
-            .true_colour = false};
+            .true_colour = false,
+            .blink = blink_drawing::by_device,
+            .motion_reduced = nullptr};
   }
   friend bool operator==(const terminal_capabilities&, const terminal_capabilities&) = default;
 };

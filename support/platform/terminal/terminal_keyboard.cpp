@@ -12,6 +12,7 @@ key signal_key(int number) {
 }
 constexpr key end_of_input_key{key_kind::end_of_input, 0, extended_key::none};
 constexpr key resized_key{key_kind::resized, 0, extended_key::none};
+constexpr key blink_due_key{key_kind::blink_due, 0, extended_key::none};
 }  // namespace
 
 terminal_keyboard::terminal_keyboard(tty& terminal, waiter& waits)
@@ -71,6 +72,7 @@ key terminal_keyboard::read_key() {
     if (terminal_.gone()) return end_of_input_key;
     const wait_outcome outcome = waits_.wait(wait_request::for_keys(key_deadline()));
     if (outcome.event == wait_event::resized) return resized_key;
+    if (outcome.event == wait_event::blink_due) return blink_due_key;
     if (outcome.event == wait_event::input_ready) take_typed();
   }
 }

@@ -15,7 +15,18 @@ const std::string whole_window_region = "\x1b"
 }  // namespace
 
 terminal_screen::terminal_screen(tty& terminal, terminal_capabilities capabilities)
-    : terminal_(terminal), renderer_(capabilities), first_size_(terminal.size()) {}
+    : terminal_(terminal),
+      capabilities_(capabilities),
+      renderer_(capabilities),
+      first_size_(terminal.size()) {}
+
+blink_drawing terminal_screen::blink() const {
+  if (capabilities_.blink == blink_drawing::by_presenter && capabilities_.motion_reduced &&
+      capabilities_.motion_reduced()) {
+    return blink_drawing::steady;
+  }
+  return capabilities_.blink;
+}
 
 screen_device::window_look terminal_screen::look_at_window(bool told) {
   window_look look;

@@ -21,6 +21,7 @@ class terminal_screen final : public screen_device {
   explicit terminal_screen(tty& terminal, terminal_capabilities capabilities = {});
 
   std::string_view window_word() const override { return "terminal"; }
+  blink_drawing blink() const override;
   window_look look_at_window(bool told) override;
   void fit_screen(const screen_area& area) override;
   void forget_picture(std::uint8_t blank, bool fits) override;
@@ -40,6 +41,7 @@ class terminal_screen final : public screen_device {
   std::string plain_bytes(plain_lines lines);
 
   tty& terminal_;
+  terminal_capabilities capabilities_;
   renderer renderer_;
   // The size at start: whether plain lines can reach row 25.
   std::optional<terminal_size> first_size_;

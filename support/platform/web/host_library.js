@@ -63,6 +63,18 @@ mergeInto(LibraryManager.library, {
       }
       return mask & (events | POLLERR | POLLHUP);
     },
+    // Whether the program waits for keys with nothing else to do: it asks
+    // POLLPRI on the terminal where its deadline is only the display's (the
+    // blink's turn, see posix_waiter.cpp).
+    idle_wait: function (fds, nfds) {
+      var POLLPRI = 2;
+      for (var i = 0; i < nfds; i++) {
+        var entry = fds + 8 * i;
+        var fd = HEAP32[entry >> 2];
+        if (TARVIK_TERMINAL.is_terminal(fd) && HEAP16[(entry + 4) >> 1] & POLLPRI) return true;
+      }
+      return false;
+    },
     poll_once: function (fds, nfds) {
       var ready = 0;
       for (var i = 0; i < nfds; i++) {
@@ -98,9 +110,13 @@ mergeInto(LibraryManager.library, {
         wakeUp(ready);
         return;
       }
-      TARVIK_TERMINAL.host().whenInput(function () {
-        wakeUp(TARVIK_TERMINAL.poll_once(fds, nfds));
-      }, timeout);
+      TARVIK_TERMINAL.host().whenInput(
+        function () {
+          wakeUp(TARVIK_TERMINAL.poll_once(fds, nfds));
+        },
+        timeout,
+        TARVIK_TERMINAL.idle_wait(fds, nfds),
+      );
     });
   },
 

@@ -24,6 +24,7 @@ key signal_key(int number) {
 }
 constexpr key end_of_input_key{key_kind::end_of_input, 0, extended_key::none};
 constexpr key resized_key{key_kind::resized, 0, extended_key::none};
+constexpr key blink_due_key{key_kind::blink_due, 0, extended_key::none};
 
 // How often the window is measured while keys wait for it to grow.
 constexpr std::chrono::milliseconds size_look_interval{250};
@@ -95,6 +96,7 @@ key console_keyboard::read_key() {
     if (gone_) return end_of_input_key;
     const wait_outcome outcome = waits_.wait(wait_request::for_keys(std::nullopt));
     if (outcome.event == wait_event::resized) return resized_key;
+    if (outcome.event == wait_event::blink_due) return blink_due_key;
     if (outcome.event == wait_event::input_ready) take_typed();
   }
 }

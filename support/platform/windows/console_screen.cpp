@@ -10,9 +10,9 @@
 namespace tarvik {
 namespace {
 
-// Bit 7 of the PC attribute is blink; on the console it would be a bright background.
+// Bit 7 of the PC attribute is blink; on the console it would be a bright
+// background. The presenter turns the blink.
 constexpr std::uint8_t colour_bits = 0x7F;
-constexpr std::uint8_t blink_bit = 0x80;
 
 // The console's cursor heights, in per cent of the cell.
 constexpr DWORD half_block_size = 50;
@@ -22,8 +22,7 @@ HANDLE as_handle(void* h) { return static_cast<HANDLE>(h); }
 
 }  // namespace
 
-console_screen::console_screen(void* output, console_waiter& waits)
-    : output_(output), waits_(waits) {
+console_screen::console_screen(void* output) : output_(output) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (GetConsoleScreenBufferInfo(as_handle(output_), &info)) saved_attribute_ = info.wAttributes;
   CONSOLE_CURSOR_INFO cursor;
@@ -32,13 +31,9 @@ console_screen::console_screen(void* output, console_waiter& waits)
     saved_cursor_visible_ = cursor.bVisible;
   }
   measure();
-  waits_.keep_blinking(this);
 }
 
-console_screen::~console_screen() {
-  waits_.keep_blinking(nullptr);
-  put_back_modes();
-}
+console_screen::~console_screen() { put_back_modes(); }
 
 void console_screen::put_back_modes() {
   if (modes_put_back_) return;
@@ -71,7 +66,6 @@ screen_device::window_look console_screen::look_at_window(bool) {
 // Whatever the console did with the window's cells, they are no longer known.
 void console_screen::forget_picture(std::uint8_t blank, bool fits) {
   front_known_ = false;
-  frame_ = nullptr;
   cursor_row_.reset();
   shape_.reset();
   if (fits) blank_screen_cells(blank & colour_bits);
@@ -136,11 +130,9 @@ void console_screen::show_notice(std::span<const placed_text> lines) {
   SetConsoleCursorInfo(as_handle(output_), &hidden);
   shape_.reset();
   front_known_ = false;
-  frame_ = nullptr;
 }
 
 void console_screen::draw_cells(const text_screen& frame) {
-  any_blinking_ = false;
   CHAR_INFO span[screen_columns];
   // A window of 24 rows shows rows 1 to 24: row 25 is left out.
   for (int row = 1; row <= area_.rows; ++row) {
@@ -148,12 +140,9 @@ void console_screen::draw_cells(const text_screen& frame) {
     shown_cell wanted[screen_columns];
     for (int column = 1; column <= screen_columns; ++column) {
       const cell& c = frame.at(row, column);
-      const bool blinking = c.attribute & blink_bit;
-      any_blinking_ = any_blinking_ || blinking;
       shown_cell& w = wanted[column - 1];
       w.attribute = c.attribute & colour_bits;
-      w.glyph = blinking && !blink_visible_ ? u' '
-                                            : static_cast<char16_t>(cp437_to_unicode(c.character));
+      w.glyph = static_cast<char16_t>(cp437_to_unicode(c.character));
       const shown_cell& front = front_[(row - 1) * screen_columns + column - 1];
       if (!front_known_ || !(front == w)) {
         if (last < 0) first = column - 1;
@@ -203,24 +192,8 @@ void console_screen::draw_cursor(const text_screen& frame) {
 }
 
 void console_screen::draw(const text_screen& frame) {
-  frame_ = &frame;
-  const bool was_blinking = any_blinking_;
   draw_cells(frame);
   draw_cursor(frame);
-  if (!any_blinking_) blink_visible_ = true;
-  if (any_blinking_ && !was_blinking) next_blink_ = clock::now() + blink_half_period;
-}
-
-std::optional<console_screen::clock::time_point> console_screen::next_blink() const {
-  if (frame_ == nullptr || !any_blinking_) return std::nullopt;
-  return next_blink_;
-}
-
-void console_screen::blink_tick() {
-  if (!next_blink()) return;
-  blink_visible_ = !blink_visible_;
-  next_blink_ = clock::now() + blink_half_period;
-  draw_cells(*frame_);
 }
 
 void console_screen::bell() {
@@ -229,8 +202,6 @@ void console_screen::bell() {
 }
 
 void console_screen::finish(const text_screen* frame) {
-  frame_ = nullptr;
-  blink_visible_ = true;
   if (frame != nullptr) {
     draw_cells(*frame);
     draw_cursor(*frame);

@@ -2,34 +2,30 @@
 // The screen device of a Windows console (support/platform/screen_device.h):
 // the cells written with WriteConsoleOutputW where they changed, the
 // attribute byte as the console's own (the same sixteen colours in the same
-// order), CP437 codes as their Unicode glyphs. Consoles cannot blink, so
-// blinking cells are redrawn blank and back on a timer that the waiter
-// keeps. The cursor is the console's cursor.
+// order), CP437 codes as their Unicode glyphs. Consoles cannot blink: the
+// presenter redraws the blinking cells hidden and back. The cursor is the
+// console's cursor.
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-#include "support/platform/pc_screen.h"
 #include "support/platform/screen_device.h"
-#include "support/platform/windows/console_waiter.h"
 
 namespace tarvik {
 
-class console_screen final : public screen_device, private blink_timer {
+class console_screen final : public screen_device {
  public:
-  using clock = std::chrono::steady_clock;
-
   // `output` is the console screen buffer; its attributes and cursor are put
-  // back by finish() or, failing that, the destructor. The waiter stays the
-  // caller's; it keeps the blink while the device exists.
-  console_screen(void* output, console_waiter& waits);
+  // back by finish() or, failing that, the destructor.
+  explicit console_screen(void* output);
   ~console_screen();
   console_screen(const console_screen&) = delete;
   console_screen& operator=(const console_screen&) = delete;
 
   std::string_view window_word() const override { return "window"; }
+  blink_drawing blink() const override { return blink_drawing::by_presenter; }
   // A console need not tell of every change of its window (one whose buffer
   // is taller than the window tells of none in height): the window is
   // compared with what it was.
@@ -48,11 +44,6 @@ class console_screen final : public screen_device, private blink_timer {
   std::size_t cells_written() const { return cells_written_; }
 
  private:
-  // When blinking cells next change; nothing while none is shown.
-  std::optional<clock::time_point> next_blink() const override;
-  // The blink deadline passed: the blinking cells turn.
-  void blink_tick() override;
-
   struct shown_cell {
     char16_t glyph = 0;
     std::uint16_t attribute = 0;
@@ -68,7 +59,6 @@ class console_screen final : public screen_device, private blink_timer {
   void put_back_modes();
 
   void* output_;
-  console_waiter& waits_;
   // What the console was like before: put back at the end.
   std::uint16_t saved_attribute_ = 0x07;
   std::uint32_t saved_cursor_size_ = 25;
@@ -89,10 +79,6 @@ class console_screen final : public screen_device, private blink_timer {
   std::optional<int> cursor_row_, cursor_column_;
   std::optional<cursor_shape> shape_;
 
-  const text_screen* frame_ = nullptr;  // the frame shown, if a frame is what shows
-  bool blink_visible_ = true;
-  bool any_blinking_ = false;
-  clock::time_point next_blink_{};
   std::size_t cells_written_ = 0;
 };
 

@@ -78,11 +78,7 @@ waiter::blocked console_waiter::block(const block_plan& plan) {
     }
   }
 
-  const std::optional<clock::time_point> blink = blink_ != nullptr ? blink_->next_blink()
-                                                                   : std::nullopt;
-  std::optional<clock::time_point> until = plan.deadline;
-  if (blink && (!until || *blink < *until)) until = blink;
-  const std::optional<std::chrono::milliseconds> left = time_left(until);
+  const std::optional<std::chrono::milliseconds> left = time_left(plan.deadline);
   DWORD timeout = left ? static_cast<DWORD>(left->count()) : INFINITE;
   if (look_at_file) timeout = std::min(timeout, pipe_look_ms);
 
@@ -101,10 +97,7 @@ waiter::blocked console_waiter::block(const block_plan& plan) {
   }
   if (input_at != MAXDWORD && result == WAIT_OBJECT_0 + input_at) return blocked::keys;
   if (file_at != MAXDWORD && result == WAIT_OBJECT_0 + file_at) return blocked::file;
-  if (result == WAIT_TIMEOUT) {
-    if (blink && clock::now() >= *blink) blink_->blink_tick();
-    return blocked::timed_out;
-  }
+  if (result == WAIT_TIMEOUT) return blocked::timed_out;
   return blocked::failed;
 }
 

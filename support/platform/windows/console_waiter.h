@@ -2,8 +2,7 @@
 // The waiter on Windows: one WaitForMultipleObjects on the console input
 // handle, the control handler's event (ends and Ctrl-Break, see
 // console_ends.h) and the file's handle where one can be waited on, until a
-// deadline. The blink timer of the display is part of every deadline, so
-// that blinking cells turn wherever the program waits. Resizes come as
+// deadline. Resizes come as
 // console input records: the keyboard that reads them tells the waiter.
 // A console that goes away closes the program's window, which comes as an
 // end: a wait for the keyboard's loss alone (keys held) has nothing more to
@@ -15,16 +14,6 @@
 
 namespace tarvik {
 
-// The display's side of the blink: when blinking cells next turn, and their turn.
-class blink_timer {
- public:
-  virtual std::optional<wait_request::clock::time_point> next_blink() const = 0;
-  virtual void blink_tick() = 0;
-
- protected:
-  ~blink_timer() = default;
-};
-
 class console_waiter : public waiter {
  public:
   // `console_input` is the keyboard's console input handle; null when the
@@ -35,14 +24,12 @@ class console_waiter : public waiter {
 
   // The keyboard found a resize among the console's input records.
   void console_resized() { resized_ = true; }
-  void keep_blinking(blink_timer* timer) { blink_ = timer; }
 
  private:
   blocked block(const block_plan& plan) override;
   bool take_host_resize() override;
 
   void* input_;
-  blink_timer* blink_ = nullptr;
   bool resized_ = false;
 };
 

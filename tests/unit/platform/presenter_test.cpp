@@ -1,7 +1,7 @@
 // The one display policy over a device that records what it was asked to
 // show: plain lines before the first clear, the notice of a window too small
 // and the keys held meanwhile, the last frame shown again after a resize,
-// and the end restored once.
+// the end restored once, and the blink turned for a device that cannot.
 #include "support/platform/presenter.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,10 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "support/platform/pc_screen.h"
 
 namespace tarvik {
 namespace {
@@ -46,8 +49,10 @@ class recording_device : public screen_device {
   void claim(std::uint8_t attribute, bool fits) override {
     calls.push_back("claim " + std::to_string(attribute) + (fits ? "" : " small"));
   }
+  blink_drawing blink() const override { return blinks; }
   void draw(const text_screen& frame) override {
     calls.push_back("draw " + std::string(1, static_cast<char>(frame.at(1, 1).character)));
+    drawn = frame;
   }
   void show_notice(std::span<const placed_text> lines) override {
     calls.push_back("notice " + lines[0].text);
@@ -63,6 +68,8 @@ class recording_device : public screen_device {
   bool compares = false;
   bool moved = false;
   std::vector<std::string> calls;
+  blink_drawing blinks = blink_drawing::by_device;
+  text_screen drawn;  // the last frame drawn
 };
 
 // Keys given in order; while keys are held, the events given instead.
@@ -261,6 +268,116 @@ TEST(presenter, a_break_key_while_the_notice_shows_is_handed_on) {
     EXPECT_FALSE(s.screen.screen_shown()) << "a key wait would show nothing";
     EXPECT_EQ(host.keys.size(), 1u) << "a held key read";
   }
+}
+
+// A waiter whose every block waits for its deadline and says so, or (with
+// none) reports keys; the plan of the last block is kept.
+class deadline_waiter : public waiter {
+ public:
+  int ending_signal() override { return 0; }
+  std::optional<block_plan> last_plan;
+  bool display_deadline_only() const { return last_plan && last_plan->display_deadline_only; }
+
+ private:
+  blocked block(const block_plan& plan) override {
+    last_plan = plan;
+    if (!plan.deadline) return blocked::keys;
+    std::this_thread::sleep_until(*plan.deadline);
+    return blocked::timed_out;
+  }
+  bool take_host_resize() override { return false; }
+};
+
+constexpr std::uint8_t blinking_white = 0x8F;
+
+// A screen with "ab" on row 1, where `a` blinks.
+text_screen blinking_a() {
+  text_screen screen = cleared('a');
+  screen.at(1, 1).attribute = blinking_white;
+  screen.at(1, 2).character = 'b';
+  return screen;
+}
+
+struct blink_shown {
+  explicit blink_shown(blink_drawing drawing) { device.blinks = drawing; }
+  deadline_waiter waits;
+  recording_device device;
+  presenter screen{device, waits};
+  // A wait for keys as a keyboard waits, with no deadline of its own.
+  wait_event wait_for_keys() { return waits.wait(wait_request::for_keys(std::nullopt)).event; }
+  // Row 1 as drawn, a hidden cell (in its background's colour) as '-'.
+  std::string row_1() const {
+    std::string row;
+    for (int column = 1; column <= 2; ++column) {
+      const cell& c = device.drawn.at(1, column);
+      const bool hidden = (c.attribute & 0x0F) == ((c.attribute >> 4) & 0x07);
+      row += hidden ? '-' : static_cast<char>(c.character);
+    }
+    return row;
+  }
+};
+
+TEST(presenter_blink, the_blinking_cells_are_hidden_and_shown_in_turns_at_the_keyboard) {
+  blink_shown s(blink_drawing::by_presenter);
+  s.screen.present(blinking_a());
+  EXPECT_EQ(s.row_1(), "ab");
+  // The turn ends the keyboard's wait; the presenter draws it.
+  const auto started = waiter::clock::now();
+  ASSERT_EQ(s.wait_for_keys(), wait_event::blink_due);
+  EXPECT_GE(waiter::clock::now() - started, blink_half_period - std::chrono::milliseconds(1));
+  EXPECT_TRUE(s.waits.display_deadline_only());
+  s.screen.blink_turn();
+  EXPECT_EQ(s.row_1(), "-b");
+  EXPECT_EQ(s.device.drawn.at(1, 1).character, 'a') << "the text stays, to be read";
+  EXPECT_EQ(s.device.drawn.at(1, 1).attribute & 0x80, 0x80);
+  ASSERT_EQ(s.wait_for_keys(), wait_event::blink_due);
+  s.screen.blink_turn();
+  EXPECT_EQ(s.row_1(), "ab");
+  // A look for keys, or any other wait, leaves the turn to the keyboard.
+  EXPECT_EQ(s.waits.wait(wait_request::look_for_keys()).event, wait_event::timed_out);
+}
+
+TEST(presenter_blink, nothing_blinking_or_a_device_that_blinks_sets_no_timer) {
+  for (const blink_drawing drawing : {blink_drawing::by_presenter, blink_drawing::by_device}) {
+    blink_shown s(drawing);
+    text_screen screen = drawing == blink_drawing::by_device ? blinking_a() : cleared('a');
+    s.screen.present(screen);
+    EXPECT_EQ(s.wait_for_keys(), wait_event::input_ready) << "no deadline to wait for";
+    ASSERT_TRUE(s.waits.last_plan);
+    EXPECT_FALSE(s.waits.last_plan->deadline);
+  }
+  // Once the blinking cells are gone, so is the timer.
+  blink_shown s(blink_drawing::by_presenter);
+  s.screen.present(blinking_a());
+  s.screen.present(cleared('a'));
+  EXPECT_EQ(s.wait_for_keys(), wait_event::input_ready);
+  EXPECT_FALSE(s.waits.last_plan->deadline);
+}
+
+TEST(presenter_blink, with_motion_reduced_the_cells_stay_shown_at_every_turn) {
+  blink_shown s(blink_drawing::steady);
+  s.screen.present(blinking_a());
+  const std::size_t draws = s.device.calls.size();
+  ASSERT_EQ(s.wait_for_keys(), wait_event::blink_due);
+  s.screen.blink_turn();
+  EXPECT_EQ(s.device.calls.size(), draws) << "nothing redrawn";
+  // Motion no longer reduced: the next turn hides them.
+  s.device.blinks = blink_drawing::by_presenter;
+  ASSERT_EQ(s.wait_for_keys(), wait_event::blink_due);
+  s.screen.blink_turn();
+  EXPECT_EQ(s.row_1(), "-b");
+}
+
+TEST(presenter_blink, the_end_shows_the_blinking_cells_and_stops_the_turns) {
+  blink_shown s(blink_drawing::by_presenter);
+  s.screen.present(blinking_a());
+  ASSERT_EQ(s.wait_for_keys(), wait_event::blink_due);
+  s.screen.blink_turn();
+  ASSERT_EQ(s.row_1(), "-b");
+  s.screen.restore(blinking_a());
+  EXPECT_EQ(s.device.calls.back(), "finish frame");
+  EXPECT_EQ(s.wait_for_keys(), wait_event::input_ready);
+  EXPECT_FALSE(s.waits.last_plan->deadline);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The Windows waiter without a console: a pipe that is looked at while
-// nothing comes, the break key and resizes ending a wait, and the blink
-// timer kept during any wait.
+// nothing comes, the break key and resizes ending a wait.
 #include "support/platform/windows/console_waiter.h"
 
 #include <windows.h>
@@ -79,36 +78,6 @@ TEST(console_waiter, a_resize_is_reported_once_by_a_key_wait) {
   EXPECT_EQ(waits.wait(sleep).event, wait_event::timed_out);  // left for the display
   EXPECT_TRUE(waits.take_resize());
   EXPECT_FALSE(waits.take_resize());
-}
-
-class counted_blinks : public blink_timer {
- public:
-  std::optional<clock::time_point> next_blink() const override { return next; }
-  void blink_tick() override {
-    ++ticks;
-    next = clock::now() + 20ms;
-  }
-  std::optional<clock::time_point> next = clock::now() + 20ms;
-  int ticks = 0;
-};
-
-TEST(console_waiter, the_blink_turns_during_a_wait_without_ending_it) {
-  console_waiter waits;
-  counted_blinks blinks;
-  waits.keep_blinking(&blinks);
-  wait_request sleep;
-  sleep.deadline = clock::now() + 200ms;
-  EXPECT_EQ(waits.wait(sleep).event, wait_event::timed_out);
-  EXPECT_GE(clock::now(), *sleep.deadline);
-  EXPECT_GE(blinks.ticks, 4);
-  EXPECT_LE(blinks.ticks, 11);
-  // No blinking cells: no turns.
-  blinks.next.reset();
-  blinks.ticks = 0;
-  sleep.deadline = clock::now() + 60ms;
-  EXPECT_EQ(waits.wait(sleep).event, wait_event::timed_out);
-  EXPECT_EQ(blinks.ticks, 0);
-  waits.keep_blinking(nullptr);
 }
 
 }  // namespace
