@@ -6,25 +6,12 @@
 
 namespace tarvik {
 
-namespace {
-key signal_key(int number) {
-  return {key_kind::signal, static_cast<std::uint8_t>(number), extended_key::none};
-}
-constexpr key end_of_input_key{key_kind::end_of_input, 0, extended_key::none};
-constexpr key resized_key{key_kind::resized, 0, extended_key::none};
-constexpr key blink_due_key{key_kind::blink_due, 0, extended_key::none};
-}  // namespace
-
 terminal_keyboard::terminal_keyboard(tty& terminal, waiter& waits)
-    : terminal_(terminal), waits_(waits) {
-  waits_.watch_keys(this);
+    : waiting_keyboard(waits), terminal_(terminal) {
   terminal_.expect_answers_for(this);
 }
 
-terminal_keyboard::~terminal_keyboard() {
-  terminal_.expect_answers_for(nullptr);
-  waits_.watch_keys(nullptr);
-}
+terminal_keyboard::~terminal_keyboard() { terminal_.expect_answers_for(nullptr); }
 
 void terminal_keyboard::ask_for_protocol() {
   protocol_.send_queries(terminal_, decoder_, key_decoder::clock::now());
@@ -55,7 +42,7 @@ void terminal_keyboard::take_late_answers() {
   }
 }
 
-std::optional<key_decoder::clock::time_point> terminal_keyboard::key_deadline() {
+std::optional<wait_request::clock::time_point> terminal_keyboard::key_deadline() {
   auto deadline = decoder_.next_deadline();
   if (deadline && protocol_.awaiting(decoder_, key_decoder::clock::now())) {
     deadline = std::min(*deadline, protocol_.give_up());
@@ -63,37 +50,14 @@ std::optional<key_decoder::clock::time_point> terminal_keyboard::key_deadline() 
   return deadline;
 }
 
-key terminal_keyboard::read_key() {
-  for (;;) {
-    if (const int number = waits_.ending_signal(); number != 0) return signal_key(number);
-    const auto now = key_decoder::clock::now();
-    protocol_.awaiting(decoder_, now);  // the Esc deadline as it stands now
-    if (auto next = decoder_.poll(now)) return *next;
-    if (terminal_.gone()) return end_of_input_key;
-    const wait_outcome outcome = waits_.wait(wait_request::for_keys(key_deadline()));
-    if (outcome.event == wait_event::resized) return resized_key;
-    if (outcome.event == wait_event::blink_due) return blink_due_key;
-    if (outcome.event == wait_event::input_ready) take_typed();
-  }
-}
-
-bool terminal_keyboard::key_waiting() {
-  if (waits_.ending_signal() != 0 || terminal_.gone()) return true;
-  if (decoder_.holds_input()) return true;
-  // A read that did not fill its buffer took all there was: the keys of this
-  // read are answered without another look. Once only, so that a caller
-  // asking again and again sees the keys that came since.
-  if (std::exchange(read_took_all_, false)) return false;
-  const wait_outcome outcome = waits_.wait(wait_request::look_for_keys());
-  if (outcome.event == wait_event::input_ready) take_typed();
-  // A partial sequence (a lone Esc) becomes a key within its deadline.
-  return outcome.event == wait_event::signal || decoder_.holds_input() || terminal_.gone();
+std::optional<key> terminal_keyboard::next_key() {
+  const auto now = key_decoder::clock::now();
+  protocol_.awaiting(decoder_, now);  // the Esc deadline as it stands now
+  return decoder_.poll(now);
 }
 
 std::optional<key> terminal_keyboard::wait_with_keys_held(bool block) {
-  if (const int number = waits_.ending_signal(); number != 0) return signal_key(number);
-  if (break_held()) return key{key_kind::ctrl_break};
-  if (terminal_.gone()) return end_of_input_key;
+  if (std::optional<key> ended = held_wait_ended()) return ended;
   if (!block) return std::nullopt;
   // Only a signal, a resize, a hang-up or a break key ends this wait. A
   // terminal that went away ends the input.

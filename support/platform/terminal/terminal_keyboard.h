@@ -8,22 +8,21 @@
 #include <chrono>
 #include <optional>
 
-#include "support/platform/screen_device.h"
+#include <utility>
+
 #include "support/platform/terminal/key_decoder.h"
 #include "support/platform/terminal/terminal_keyboard_protocol.h"
 #include "support/platform/terminal/tty.h"
-#include "support/platform/waiter.h"
+#include "support/platform/waiting_keyboard.h"
 
 namespace tarvik {
 
-class terminal_keyboard : public window_keyboard, private typed_keys, private terminal_answers {
+class terminal_keyboard final : public waiting_keyboard, private terminal_answers {
  public:
   // The tty and the waiter stay the caller's; the waiter is told of the keys
   // for as long as the keyboard exists.
   terminal_keyboard(tty& terminal, waiter& waits);
   ~terminal_keyboard() override;
-  terminal_keyboard(const terminal_keyboard&) = delete;
-  terminal_keyboard& operator=(const terminal_keyboard&) = delete;
 
   // In raw mode, before the first key is read: asks which keyboard protocol
   // the terminal has, and returns at once. The answers are taken with the
@@ -32,10 +31,8 @@ class terminal_keyboard : public window_keyboard, private typed_keys, private te
   void ask_for_protocol();
   keyboard_protocol protocol() const { return protocol_.protocol(); }
 
-  // A key; or signal (SIGHUP, SIGTERM, SIGINT or SIGQUIT recorded, code =
-  // its number); or resized; or end_of_input when the terminal went away.
-  key read_key() override;
-  bool key_waiting() override;
+  // Signals are SIGHUP, SIGTERM, SIGINT or SIGQUIT; end_of_input comes when
+  // the terminal went away.
   void discard_typed_ahead() override;
   // The bytes typed meanwhile are taken only to look for the break keys:
   // every key waits in the decoder, unread, until the screen shows again.
@@ -46,12 +43,17 @@ class terminal_keyboard : public window_keyboard, private typed_keys, private te
   bool break_held() const override { return decoder_.holds_break(); }
   bool gone() const override { return terminal_.gone(); }
   void take_late_answers() override;
-  // The next deadline of a wait for keys: the decoder's, or sooner the
-  // moment answers are no longer awaited (its Esc deadline shortens then).
-  std::optional<key_decoder::clock::time_point> key_deadline();
+  std::optional<key> next_key() override;
+  bool holds_keys() const override { return decoder_.holds_input(); }
+  // The decoder's, or sooner the moment answers are no longer awaited (its
+  // Esc deadline shortens then).
+  std::optional<wait_request::clock::time_point> key_deadline() override;
+  // A read that did not fill its buffer took all there was: the keys of
+  // that read are answered without another look. Once only, so that a
+  // caller asking again and again sees the keys that came since.
+  bool look_needed() override { return !std::exchange(read_took_all_, false); }
 
   tty& terminal_;
-  waiter& waits_;
   key_decoder decoder_;
   keyboard_negotiation protocol_;
   // The last read took fewer bytes than it could: nothing more was there.

@@ -9,23 +9,18 @@
 #include <deque>
 #include <optional>
 
-#include "support/platform/screen_device.h"
+#include "support/platform/waiting_keyboard.h"
 #include "support/platform/windows/console_waiter.h"
 #include "support/platform/windows/key_translation.h"
 
 namespace tarvik {
 
-class console_keyboard : public window_keyboard, private typed_keys {
+class console_keyboard final : public waiting_keyboard {
  public:
   // The waiter stays the caller's and is told of the keys while the keyboard
   // exists. The input mode found is put back by the destructor.
   console_keyboard(void* input, console_waiter& waits);
   ~console_keyboard() override;
-  console_keyboard(const console_keyboard&) = delete;
-  console_keyboard& operator=(const console_keyboard&) = delete;
-
-  key read_key() override;
-  bool key_waiting() override;
   void discard_typed_ahead() override;
   // The records typed meanwhile are taken, their keys queued unread, for a
   // resize may come behind them; every little while the window should be
@@ -37,9 +32,11 @@ class console_keyboard : public window_keyboard, private typed_keys {
   void take_typed() override;
   bool break_held() const override;
   bool gone() const override { return gone_; }
+  std::optional<key> next_key() override;
+  bool holds_keys() const override { return !keys_.empty(); }
 
   void* input_;
-  console_waiter& waits_;
+  console_waiter& console_waits_;
   key_translator translator_;
   std::deque<key> keys_;
   std::uint32_t saved_mode_ = 0;
