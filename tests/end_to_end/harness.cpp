@@ -258,7 +258,10 @@ std::optional<exit_result> terminal_session::type_until_exit(std::string_view ke
                                                              std::chrono::milliseconds limit) {
   const auto give_up = steady::now() + limit;
   do {
-    type(key);
+    // A program that has put the terminal back took its key and is on its
+    // way out (slowly where it is emulated, or on a loaded machine): a key
+    // typed now would only be echoed on the screen.
+    if (!same_modes(modes(), initial_modes_)) type(key);
     if (std::optional<exit_result> end = wait_exit(100ms)) return end;
   } while (steady::now() < give_up);
   return std::nullopt;
