@@ -34,7 +34,8 @@ std::string error_address(const std::source_location& where) {
   throw program_end{.kind = end_kind::error,
                     .error_number = error_number(error),
                     .address = error_address(where),
-                    .signal_number = 0};
+                    .signal_number = 0,
+                    .file = {}};
 }
 
 [[noreturn]] void end_program() { throw program_end{}; }

@@ -18,6 +18,9 @@ struct program_end {
   int error_number = 0;   // for an error end
   std::string address;    // "XXXX:XXXX" for an error
   int signal_number = 0;  // for a signal end
+  // The file an error is about, as the program named it; "" for none. Only
+  // the standard error's line tells it: the report keeps its old form.
+  std::string file;
 };
 
 // The message of an error number; "Unprintable error" when it has none

@@ -23,15 +23,13 @@ std::string backup_path(const std::string& path) {
   return path.substr(0, dot) + ".BAK";
 }
 
-}  // namespace
-
 // Only an output known to be writable gets its backup: the open comes
 // first, so that a run that fails on its output leaves an older BAK as it
 // was. From the copy to the close the file's lock is held: another
 // program's append waits for it and lands behind the header, and every
 // line appended before it is in the copy. Nothing waits for a person
 // meanwhile.
-void open_output_keeping_backup(std::string_view name, int file_number) {
+void open_keeping_backup(std::string_view name, int file_number) {
   host_files& host = the_host_files();
   // A copy that a killed run left goes whatever this run's end; an empty
   // name is open_file's to refuse.
@@ -54,6 +52,13 @@ void open_output_keeping_backup(std::string_view name, int file_number) {
   if (!locked || failure == host_failure::interrupted || failure == host_failure::broken_off)
     raise_transfer_error(failure, transfer_target::disk_file);
   raise_error(backup_error(failure));
+}
+
+}  // namespace
+
+// An error of the backup is one about the output it was made for.
+void open_output_keeping_backup(std::string_view name, int file_number) {
+  about_file(name, [&] { open_keeping_backup(name, file_number); });
 }
 
 }  // namespace tarvik

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/errors/run_time_error.h"
 #include "support/files/open_failures.h"
 #include "support/files/text_files.h"
 #include "support/platform/host_files.h"
@@ -16,6 +17,7 @@ struct file_channel {
   int number = 0;
   file_mode mode = file_mode::input;
   host_handle handle = -1;
+  std::string name;  // as the program named it, for the standard error's line
   std::string path;
   // file_buffer_size bytes (take_buffer), apart from the entry so that it
   // moves into and out of the table without them; none is read before it
@@ -40,6 +42,18 @@ struct file_channel {
   // Input: bytes a device gave the read statement in progress.
   int statement_bytes = 0;
 };
+
+// Runs `operation`: a run-time error that it raises is one about the file
+// `name`, unless it names a file already.
+template <typename operation>
+decltype(auto) about_file(std::string_view name, operation&& run) {
+  try {
+    return run();
+  } catch (program_end& end) {
+    if (end.kind == end_kind::error && end.file.empty()) end.file = name;
+    throw;
+  }
+}
 
 inline transfer_target target_of(const file_channel& channel) {
   return channel.is_device ? transfer_target::device : transfer_target::disk_file;

@@ -183,7 +183,9 @@ host_failure write_append(host_files& host, file_channel& channel) {
   return failure;
 }
 
-void open_file(std::string_view name, int file_number, file_mode mode) {
+namespace {
+
+void open_named_file(std::string_view name, int file_number, file_mode mode) {
   if (file_number < 1 || file_number > 255 || name.empty())
     raise_error(run_time_error::bad_file_name_or_number);
   host_files& host = the_host_files();
@@ -192,6 +194,7 @@ void open_file(std::string_view name, int file_number, file_mode mode) {
 
   file_channel channel;
   channel.number = file_number;
+  channel.name = name;
   channel.mode = mode;
   channel.path = std::move(path);
   channel.buffer = take_buffer();
@@ -212,6 +215,13 @@ void open_file(std::string_view name, int file_number, file_mode mode) {
     }
   }
   add_channel(std::move(channel));
+}
+
+}  // namespace
+
+// An error of the open is one about the file it names.
+void open_file(std::string_view name, int file_number, file_mode mode) {
+  about_file(name, [&] { open_named_file(name, file_number, mode); });
 }
 
 }  // namespace tarvik

@@ -125,16 +125,18 @@ void select_file_input(int file_number) {
 
 std::string read_file_item() {
   file_channel& channel = selected_input();
-  while (take_if(channel, ' ')) {
-  }
-  int first = peek_byte(channel);
-  if (first == end_of_data) raise_error(run_time_error::input_past_end_of_file);
-  return within_string_space([&] {
-    if (first == '"') {
-      take_byte(channel);
-      return quoted_item(channel);
+  return about_file(channel.name, [&] {
+    while (take_if(channel, ' ')) {
     }
-    return unquoted_item(channel);
+    int first = peek_byte(channel);
+    if (first == end_of_data) raise_error(run_time_error::input_past_end_of_file);
+    return within_string_space([&] {
+      if (first == '"') {
+        take_byte(channel);
+        return quoted_item(channel);
+      }
+      return unquoted_item(channel);
+    });
   });
 }
 
@@ -144,20 +146,22 @@ void end_file_input() { select_input_number(0); }
 // directly behind it belong to the line.
 std::string read_file_line() {
   file_channel& channel = selected_input();
-  if (peek_byte(channel) == end_of_data) raise_error(run_time_error::input_past_end_of_file);
-  std::string line = within_string_space([&] {
-    std::string text;
-    for (int byte = peek_byte(channel); byte != end_of_data; byte = peek_byte(channel)) {
-      take_byte(channel);
-      if (byte == '\r') {
-        take_if(channel, '\n');
-        break;
+  std::string line = about_file(channel.name, [&] {
+    if (peek_byte(channel) == end_of_data) raise_error(run_time_error::input_past_end_of_file);
+    return within_string_space([&] {
+      std::string text;
+      for (int byte = peek_byte(channel); byte != end_of_data; byte = peek_byte(channel)) {
+        take_byte(channel);
+        if (byte == '\r') {
+          take_if(channel, '\n');
+          break;
+        }
+        if (byte == 0) continue;
+        append_to_text(text, byte);
+        if (byte == '\n' && take_if(channel, '\r')) append_to_text(text, '\r');
       }
-      if (byte == 0) continue;
-      append_to_text(text, byte);
-      if (byte == '\n' && take_if(channel, '\r')) append_to_text(text, '\r');
-    }
-    return text;
+      return text;
+    });
   });
   end_file_input();
   return line;

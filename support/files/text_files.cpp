@@ -32,7 +32,8 @@ void close_channel(file_channel channel) {
   host_failure closing = host.close(channel.handle);
   the_table().spare_buffer = std::move(channel.buffer);
   if (failure == host_failure::none) failure = closing;
-  if (failure != host_failure::none) raise_transfer_error(failure, target_of(channel));
+  if (failure != host_failure::none)
+    about_file(channel.name, [&] { raise_transfer_error(failure, target_of(channel)); });
 }
 
 }  // namespace
@@ -149,7 +150,7 @@ void write_out(file_channel& channel) {
   file_channel dropped = remove_channel(channel.number);
   host.close(dropped.handle);
   if (the_table().output_number == dropped.number) the_table().output_number = 0;
-  raise_transfer_error(failure, target_of(dropped));
+  about_file(dropped.name, [&] { raise_transfer_error(failure, target_of(dropped)); });
 }
 
 // A file that fails while it is closed has left the table already, so that

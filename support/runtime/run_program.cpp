@@ -63,6 +63,7 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
   bool wait_for_key = false;
   // The first error reported, the one that ended the run; 0 for none.
   int ending_error = 0;
+  std::string ending_file;
   // Closing the files can fail in its turn (a full disk takes the last
   // buffer); that failure is an error of its own, reported, and closing goes
   // on with the files that are left.
@@ -75,7 +76,10 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
         case end_kind::error:
           abandon_file_statement();
           write_report(module_name, ending);
-          if (ending_error == 0) ending_error = ending.error_number;
+          if (ending_error == 0) {
+            ending_error = ending.error_number;
+            ending_file = ending.file;
+          }
           status = error_exit_status;
           wait_for_key = true;
           break;
@@ -122,7 +126,8 @@ int run_program(std::string_view module_name, const run_devices& devices, void (
   // After the output is out, so that the line comes last wherever both go.
   if (ending_error != 0 && !devices.stdout_is_console && devices.error_line) {
     devices.error_line(std::string(module_name) + ": " + std::string(error_message(ending_error)) +
-                       " (error " + std::to_string(ending_error) + ")");
+                       (ending_file.empty() ? "" : ": " + ending_file) + " (error " +
+                       std::to_string(ending_error) + ")");
   }
   return status;
 }

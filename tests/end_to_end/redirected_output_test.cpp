@@ -220,7 +220,8 @@ TEST(redirected_output, only_an_error_end_writes_a_line_to_the_standard_error) {
     const char* errors;
   };
   const end_case cases[] = {
-      {"error end", "include\rNOSUCH.TXT\r", 255, "tarvgen: File not found (error 53)\n"},
+      {"error end", "include\rNOSUCH.TXT\r", 255,
+       "tarvgen: File not found: NOSUCH.TXT (error 53)\n"},
       {"break end", "ab\x03", 0, ""},
       {"normal end", "system\r", 0, ""},
   };

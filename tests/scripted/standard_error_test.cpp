@@ -98,14 +98,22 @@ TEST(standard_error, an_error_end_tells_it_once_unless_it_is_the_output) {
   };
   const error_case cases[] = {
       {"output to a file", TARVGEN_PATH, missing_include, output_to::file, 255,
-       "tarvgen: File not found (error 53)\n", "\nFile not found in module tarvgen at address "},
+       "tarvgen: File not found: NOPE.TVK (error 53)\n",
+       "\nFile not found in module tarvgen at address "},
       {"output to /dev/null", TARVGEN_PATH, missing_include, output_to::dev_null, 255,
-       "tarvgen: File not found (error 53)\n", ""},
+       "tarvgen: File not found: NOPE.TVK (error 53)\n", ""},
       {"the librarian, no tvk.txt", TARVSHELF_PATH, "", output_to::file, 255,
-       "tarvshelf: File not found (error 53)\n", "File not found in module tarvshelf"},
+       "tarvshelf: File not found: tvk.txt (error 53)\n", "File not found in module tarvshelf"},
+      // The keyboard's input is no file.
       {"input past its end", TARVGEN_PATH, "OUT.BAS\n", output_to::file, 255,
        "tarvgen: Input past end of file (error 62)\n",
        "\nInput past end of file in module tarvgen"},
+      {"a library too short", TARVGEN_PATH, "OUT.BAS\ninclude\nshort.tvk\n", output_to::file, 255,
+       "tarvgen: Input past end of file: short.tvk (error 62)\n",
+       "\nInput past end of file in module tarvgen at address "},
+      {"a bad name", TARVGEN_PATH, "a*b.bas\n", output_to::file, 255,
+       "tarvgen: Bad file name: a*b.bas (error 64)\n",
+       "\nBad file name in module tarvgen at address "},
       {"output and errors in one file", TARVGEN_PATH, missing_include, output_to::errors_file, 255,
        "", "\nFile not found in module tarvgen at address "},
       {"output and errors on one pipe", TARVGEN_PATH, missing_include, output_to::errors_pipe, 255,
@@ -115,14 +123,14 @@ TEST(standard_error, an_error_end_tells_it_once_unless_it_is_the_output) {
   for (const error_case& row : cases) {
     SCOPED_TRACE(row.name);
     folder here;
+    here.write("SHORT.TVK", "one\r\n");
     const redirected_run run = run_redirected(row.program, here, row.input, row.output);
     EXPECT_EQ(run.status, row.status);
     EXPECT_EQ(run.errors, row.errors);
     if (!row.report.empty()) {
       EXPECT_EQ(count(run.output, row.report), 1u) << run.output;
     }
-    EXPECT_EQ(count(run.output, ": File not found (error"), 0u) << run.output;
-    EXPECT_EQ(count(run.output, ": Input past end of file (error"), 0u) << run.output;
+    EXPECT_EQ(count(run.output, " (error "), 0u) << run.output;
   }
 }
 
