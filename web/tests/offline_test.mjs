@@ -1,31 +1,16 @@
 // The page offline and installable, in headless Chromium: the service
 // worker's copy after one visit, a new build taking its place, the
 // manifest and its icons, the Content-Security-Policy.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { serve } from '../serve.mjs';
-import { launchChromium } from './browser.mjs';
+import { pageSession, root, run, screen, settle, site, typeLines } from './harness.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const site = resolve(root, process.env.WEB_DIR || 'build-web');
-
-let server;
-let browser;
-let base;
-before(async () => {
-  server = await serve(site);
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await launchChromium();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const session = pageSession();
 
 const buildOf = (folder) => /^const BUILD = "([0-9a-f]+)";/.exec(readFileSync(join(folder, 'sw.js'), 'utf8'))[1];
 
@@ -54,28 +39,15 @@ const keptOffline = (page) =>
   });
 
 async function runs(page, program, lines) {
-  await page.getByRole('radio', { name: new RegExp(`^${program},`) }).check();
-  await page.getByRole('button', { name: new RegExp(`^Run.*: ${program}$`) }).click();
-  for (const line of lines) {
-    await page.waitForFunction(() => window.tarvikPage.bridge.waitingForKeys());
-    await page.keyboard.type(line);
-    await page.keyboard.press('Enter');
-  }
-  return screenOf(page);
-}
-// The screen once the program waits for keys (or ended) and xterm.js has
-// parsed all it wrote.
-async function screenOf(page) {
-  await page.waitForFunction(() => window.tarvikPage.running === null || window.tarvikPage.bridge.waitingForKeys());
-  return page.evaluate(
-    () => new Promise((done) => window.tarvikPage.term.write('', () => done(window.tarvikPage.screenText()))),
-  );
+  await run(page, program);
+  await typeLines(page, lines);
+  return screen(page);
 }
 
 test('after one visit the page reloads and runs both programs offline, every file from the service worker', async () => {
-  const context = await browser.newContext();
+  const context = await session.browser.newContext();
   const page = await newPage(context);
-  await page.goto(base);
+  await page.goto(session.base);
   await ready(page);
   await keptOffline(page);
   assert.deepEqual(await page.evaluate(() => caches.keys()), [`tarvik-${buildOf(site)}`]);
@@ -105,7 +77,7 @@ test("a new build's service worker takes over at the next visit and its cache re
   const own = await serve(copy);
   try {
     const address = `http://127.0.0.1:${own.address().port}/`;
-    const context = await browser.newContext();
+    const context = await session.browser.newContext();
     const page = await newPage(context);
     await page.goto(address);
     await ready(page);
@@ -144,19 +116,19 @@ function pngSize(bytes) {
 }
 
 test('the manifest names the page, starts it standalone, and its icons are PNGs of 192 and 512 pixels', async () => {
-  const context = await browser.newContext();
+  const context = await session.browser.newContext();
   const page = await newPage(context);
-  await page.goto(base);
+  await page.goto(session.base);
   await ready(page);
   await keptOffline(page);
   const cdp = await context.newCDPSession(page);
   const { url, errors, data } = await cdp.send('Page.getAppManifest');
-  assert.equal(url, `${base}manifest.webmanifest`);
+  assert.equal(url, `${session.base}manifest.webmanifest`);
   assert.deepEqual(errors, []);
   const manifest = JSON.parse(data);
   assert.equal(manifest.name, 'Tarvik kit');
   assert.equal(manifest.display, 'standalone');
-  assert.equal(new URL(manifest.start_url, url).href, base);
+  assert.equal(new URL(manifest.start_url, url).href, session.base);
   const sizes = [];
   for (const icon of manifest.icons) {
     const response = await page.request.get(new URL(icon.src, url).href);
@@ -177,11 +149,12 @@ test('the manifest names the page, starts it standalone, and its icons are PNGs 
 });
 
 test('under its Content-Security-Policy the page and xterm.js run, and a script from elsewhere is refused', async () => {
-  const context = await browser.newContext();
+  const context = await session.browser.newContext();
   const page = await newPage(context);
-  await page.goto(`${base}?run=tarvgen`);
+  await page.goto(`${session.base}?run=tarvgen`);
   await page.waitForFunction(() => window.tarvikPage?.running === 'tarvgen');
-  const shown = await screenOf(page);
+  await settle(page);
+  const shown = await screen(page);
   assert.ok(shown[0].startsWith('Tarvik_1 compiler version 0.72'), shown.join('\n'));
   assert.deepEqual(await page.evaluate(() => window.refused), []);
   // An inline script and one from another origin do not run.
