@@ -26,7 +26,9 @@ done
 cp "$root/examples/tvk.txt" "$root/examples/HELLO.TVK" "$site.new/examples/"
 # The screen's size, colours and blink as the programs have them.
 node "$build/bin/page_constants.js" > "$site.new/pc_screen.js"
-# The manifest's icons, then the service worker that keeps every file.
+# Smaller JavaScript for every visit, then the manifest's icons and the
+# service worker that keeps every file.
+node "$root/scripts/web-minify.mjs" "$site.new"
 node "$root/scripts/web-offline.mjs" "$site.new" "$root/web/page/sw.js"
 rm -rf "$site"
 mv "$site.new" "$site"
