@@ -136,7 +136,7 @@ reference_reader::result read_through_layer(bool as_line) {
   } catch (const program_end& end) {
     if (end.kind != end_kind::error) fail("a read ended the program without an error");
     abandon_file_statement();
-    return {{}, end.number};
+    return {{}, end.error_number};
   }
 }
 
@@ -210,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     check_pass(host, contents, static_cast<std::uint8_t>(setting >> 6));
   } catch (const program_end& end) {
-    fail("open or close ended the program, error " + std::to_string(end.number));
+    fail("open or close ended the program, error " + std::to_string(end.error_number));
   }
   if (host.misuse() != 0) fail("the layer misused the host");
   if (host.files["C:\\DATA.TXT"] != contents) fail("reading changed the file");

@@ -172,10 +172,11 @@ void run(byte_reader& input) {
     try {
       line = edit_line();
     } catch (const program_end& end) {
-      const bool expected = end.kind == end_kind::break_key ||
-                            (end.kind == end_kind::signal && end.number == 15) ||
-                            (end.kind == end_kind::error &&
-                             end.number == error_number(run_time_error::input_past_end_of_file));
+      const bool expected =
+          end.kind == end_kind::break_key ||
+          (end.kind == end_kind::signal && end.signal_number == 15) ||
+          (end.kind == end_kind::error &&
+           end.error_number == error_number(run_time_error::input_past_end_of_file));
       if (!expected) fail("the editor ended the program unexpectedly");
       return;
     }

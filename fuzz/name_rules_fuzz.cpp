@@ -110,7 +110,7 @@ outcome apply(rule make) {
     return {make()};
   } catch (const program_end& end) {
     if (end.kind != end_kind::error) fail("the name rules ended the program without an error");
-    return {{}, end.number};
+    return {{}, end.error_number};
   }
 }
 

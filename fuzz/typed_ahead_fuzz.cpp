@@ -89,7 +89,7 @@ outcome edit_lines(const std::vector<scripted_key>& script, bool one_at_a_time) 
       result.lines.push_back(edit_line());
     } catch (const program_end& end) {
       result.end = end.kind;
-      result.end_number = end.number;
+      result.end_number = end.kind == end_kind::signal ? end.signal_number : end.error_number;
       break;
     }
     end_line();
