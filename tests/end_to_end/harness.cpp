@@ -257,13 +257,15 @@ std::optional<exit_result> terminal_session::wait_exit(std::chrono::milliseconds
 std::optional<exit_result> terminal_session::type_until_exit(std::string_view key,
                                                              std::chrono::milliseconds limit) {
   const auto give_up = steady::now() + limit;
-  do {
-    // A program that has put the terminal back took its key and is on its
-    // way out (slowly where it is emulated, or on a loaded machine): a key
-    // typed now would only be echoed on the screen.
-    if (!same_modes(modes(), initial_modes_)) type(key);
-    if (std::optional<exit_result> end = wait_exit(100ms)) return end;
-  } while (steady::now() < give_up);
+  while (steady::now() < give_up) {
+    if (std::optional<exit_result> end = wait_exit(0ms)) return end;
+    // A key typed once the program has given the terminal back would be
+    // the line mode's, echoed and left for the shell: only wait then.
+    if (same_modes(modes(), initial_modes_)) return wait_exit(limit);
+    // The last key was read, taken or dropped by the pause: the next one.
+    if (unread_input_bytes() == 0) type(key);
+    pump(10ms);
+  }
   return std::nullopt;
 }
 

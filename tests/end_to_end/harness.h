@@ -93,8 +93,9 @@ class terminal_session {
   // it still runs at `limit`.
   std::optional<exit_result> wait_exit(std::chrono::milliseconds limit = 10s);
   // Types `key` again and again until the program ends: the key wait drops
-  // what is typed during its pause, so the first key it takes ends it.
-  // Nothing when it still runs at `limit`.
+  // what is typed during its pause, so the first key it takes ends it. A
+  // key goes only when the last one was read and the program still has the
+  // terminal. Nothing when it still runs at `limit`.
   std::optional<exit_result> type_until_exit(std::string_view key,
                                              std::chrono::milliseconds limit = 10s);
 
