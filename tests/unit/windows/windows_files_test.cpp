@@ -328,13 +328,28 @@ TEST(windows_files, the_last_append_is_known_by_file_and_state) {
   EXPECT_EQ(files.close(handle), host_failure::none);
 }
 
+// A waiter that tells when the files ask it to wait before another try at
+// a lock, then lets the time asked for pass.
+class retry_watching_waiter final : public console_waiter {
+ public:
+  std::atomic<bool> asked_to_wait{false};
+
+ private:
+  blocked block(const block_plan& plan) override {
+    asked_to_wait = true;
+    if (plan.deadline) std::this_thread::sleep_until(*plan.deadline);
+    return blocked::timed_out;
+  }
+};
+
 // The lock keeps a second writer waiting until the first closes, and leaves
 // the file's bytes free to read meanwhile (Windows locks would refuse them).
 TEST(windows_files, the_lock_waits_for_the_holder_and_leaves_reads_alone) {
   temp_folder folder;
   folder.write("LIB.TXT", "one\r\n");
   windows_files holder_files;
-  windows_files waiter_files;
+  retry_watching_waiter watcher;
+  windows_files waiter_files(&watcher);
   const std::string path = drive_path(folder.path() / "LIB.TXT");
   host_handle held = 0;
   ASSERT_EQ(holder_files.open(path, host_access::append, held), host_failure::none);
@@ -354,7 +369,11 @@ TEST(windows_files, the_lock_waits_for_the_holder_and_leaves_reads_alone) {
     EXPECT_EQ(write_all(waiter_files, waiting, "three\r\n"), "");
     written = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The second writer finds the lock held and waits to try again.
+  for (int i = 0; i < 1000 && !watcher.asked_to_wait; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(watcher.asked_to_wait) << "the second writer never waited for the lock";
   EXPECT_FALSE(written) << "the second writer did not wait for the lock";
   EXPECT_EQ(write_all(holder_files, held, "still two\r\n"), "");
   EXPECT_EQ(holder_files.close(held), host_failure::none);
