@@ -10,7 +10,10 @@
 //   appended to its output file: open, lock, write, close, stored)
 //   handed to xterm.js with its Enter, to the program waiting for keys
 //   again with its prompt parsed by xterm.js; the median of many, with
-//   C: nearly empty and with a 50 MB file beside (BENCH_BIG_MB).
+//   C: nearly empty and with a 50 MB file beside (BENCH_BIG_MB);
+// - another tab's list: from the start of a file's write in one tab (the
+//   write included) to its row in the list of a second tab of the same
+//   browser (the wall clock of both).
 // Usage: node bench/web/page_bench.mjs  (WEB_DIR, default build-web)
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join, relative, resolve, dirname } from 'node:path';
@@ -134,7 +137,7 @@ async function enterToPrompt(big) {
     };
     await enter('bench.bas');
     const times = [];
-    for (let i = 0; i < 40; i++) times.push(await enter('cls'));
+    for (let i = 0; i < 100; i++) times.push(await enter('cls'));
     return times;
   });
   await context.close();
@@ -144,7 +147,45 @@ const bigMegabytes = Number(process.env.BENCH_BIG_MB || 50);
 const nearlyEmpty = median(await enterToPrompt(0));
 const withBig = median(await enterToPrompt(bigMegabytes * 1000 * 1000));
 console.log(
-  `Enter to the next prompt: median ${nearlyEmpty.toFixed(1)} ms with C: nearly empty, ${withBig.toFixed(1)} ms with a ${bigMegabytes} MB file on C: (${(withBig / nearlyEmpty).toFixed(2)}x), 40 commands each`,
+  `Enter to the next prompt: median ${nearlyEmpty.toFixed(1)} ms with C: nearly empty, ${withBig.toFixed(1)} ms with a ${bigMegabytes} MB file on C: (${(withBig / nearlyEmpty).toFixed(2)}x), 100 commands each`,
 );
+
+// Another tab's list following a write, the median of 20 writes.
+{
+  const context = await browser.newContext();
+  const [writer, reader] = [await context.newPage(), await context.newPage()];
+  for (const tab of [writer, reader]) {
+    await tab.goto(base);
+    await tab.waitForFunction(() => window.tarvikPage?.ready === true);
+  }
+  const lags = [];
+  for (let i = 0; i < 20; i++) {
+    const name = `LAG${i}.TXT`;
+    const shown = reader.evaluate(
+      (wanted) =>
+        new Promise((done) => {
+          const body = document.querySelector('#files tbody');
+          const look = () => {
+            if (![...body.rows].some((row) => row.cells[0].textContent === wanted)) return false;
+            done(performance.timeOrigin + performance.now());
+            return true;
+          };
+          if (!look())
+            new MutationObserver((_, observer) => look() && observer.disconnect()).observe(body, { childList: true });
+        }),
+      name,
+    );
+    const kept = await writer.evaluate(async (wanted) => {
+      const started = performance.timeOrigin + performance.now();
+      await window.tarvikPage.store.keep(wanted, new Uint8Array([120]));
+      return started;
+    }, name);
+    lags.push((await shown) - kept);
+  }
+  console.log(
+    `another tab's list: median ${median(lags).toFixed(1)} ms from the start of the write (max ${Math.max(...lags).toFixed(1)} ms) over ${lags.length} writes`,
+  );
+  await context.close();
+}
 await browser.close();
 server.close();
