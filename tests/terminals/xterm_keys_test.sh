@@ -52,11 +52,22 @@ body_lines() { file_body | grep -c ''; }
 # one command each.
 type_text() { DISPLAY=$display xdotool type --delay 20 "$1"; }
 press() { DISPLAY=$display xdotool key --delay 0 "$@"; }
+# The keys go to the window with the input focus, which a window can take
+# only once it is mapped: a window found by its title alone may not be yet
+# (the focus request then fails and every key is lost). So the window is
+# waited for until it is viewable, and the focus until the server has it.
+focus_window() {
+  local window
+  window=$(timeout 10 env DISPLAY="$display" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+  [ -n "$window" ] || return 1
+  timeout 10 env DISPLAY="$display" xdotool windowfocus --sync "$window" mousemove --window "$window" 20 20 || return 1
+  [ "$(DISPLAY=$display xdotool getwindowfocus)" = "$window" ]
+}
 
 # Xvfb picks a free display itself and says which on the descriptor given.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.err" &
 xvfb_pid=$!
-wait_for 10 grep -q '[0-9]' "$work/display" || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")"; exit 1; }
+wait_for 10 grep -qs '[0-9]' "$work/display" || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.err")"; exit 1; }
 display=:$(tr -dc 0-9 < "$work/display")
 wait_for 10 env DISPLAY="$display" xdpyinfo > /dev/null 2>&1 || { echo "FAIL: no X server on $display"; exit 1; }
 
@@ -65,9 +76,7 @@ HOME=$work DISPLAY=$display LC_ALL=C.UTF-8 xterm -geometry 80x24 -T tarvik-xterm
   -l -lf "$work/xterm.log" \
   -e sh -c 'cd "$1" && "$2"; echo $? > "$1/status"' sh "$work" "$tarvgen" 2> "$work/xterm.err" &
 xterm_pid=$!
-window=$(timeout 10 env DISPLAY="$display" xdotool search --sync --name '^tarvik-xterm-test$' | head -n 1)
-[ -n "$window" ] || { echo "FAIL: no xterm window: $(cat "$work/xterm.err")"; exit 1; }
-DISPLAY=$display xdotool windowfocus --sync "$window" mousemove --window "$window" 20 20
+focus_window tarvik-xterm-test || { echo "FAIL: no focused xterm window: $(cat "$work/xterm.err")"; exit 1; }
 wait_for 10 log_has "File name?" || { echo "FAIL: no file name question: $(cat -v "$work/xterm.log")"; exit 1; }
 
 type_text OUT.BAS && press Return
@@ -109,9 +118,7 @@ HOME=$work DISPLAY=$display LC_ALL=C.UTF-8 xterm -geometry 60x20 -T tarvik-xterm
   -l -lf "$work/xterm.log" \
   -e sh -c 'cd "$1" && "$2"; echo $? > "$1/status"' sh "$work" "$tarvgen" 2> "$work/xterm.err" &
 xterm_pid=$!
-window=$(timeout 10 env DISPLAY="$display" xdotool search --sync --name '^tarvik-xterm-small$' | head -n 1)
-[ -n "$window" ] || { echo "FAIL: no small xterm window: $(cat "$work/xterm.err")"; exit 1; }
-DISPLAY=$display xdotool windowfocus --sync "$window" mousemove --window "$window" 20 20
+focus_window tarvik-xterm-small || { echo "FAIL: no focused small xterm window: $(cat "$work/xterm.err")"; exit 1; }
 if wait_for 10 log_has "Make it larger, or press Ctrl-C to leave."; then
   log_has "Tarvik needs a terminal of 80 x 24;" || fail "the notice lacks what is needed: $(log_tail)"
   type_text x
