@@ -57,7 +57,7 @@ wait_request with_deadline(wait_request request, std::chrono::milliseconds after
   return request;
 }
 
-TEST(waiter, a_file_wait_ends_when_the_pipe_has_bytes_and_times_out_while_it_has_none) {
+TEST(posix_waiter, a_file_wait_ends_when_the_pipe_has_bytes_and_times_out_while_it_has_none) {
   posix_waiter waits;
   pipe_ends file;
   EXPECT_EQ(waits.wait(with_deadline(wait_request::for_file(file.read, file_direction::read), 20ms))
@@ -70,7 +70,7 @@ TEST(waiter, a_file_wait_ends_when_the_pipe_has_bytes_and_times_out_while_it_has
             wait_event::file_ready);
 }
 
-TEST(waiter, keys_typed_during_a_transfer_wait_stay_typed_ahead_and_only_the_break_ends_it) {
+TEST(posix_waiter, keys_typed_during_a_transfer_wait_stay_typed_ahead_and_only_the_break_ends_it) {
   pipe_ends terminal, file;
   posix_waiter waits(terminal.read);
   pipe_keys keys(terminal.read);
@@ -95,7 +95,7 @@ TEST(waiter, keys_typed_during_a_transfer_wait_stay_typed_ahead_and_only_the_bre
 
 // A resize is an event of the keyboard's waits: it wakes a blocked key wait
 // and is reported once; any other wait leaves it for the display to take.
-TEST(waiter, a_resize_wakes_a_blocked_key_wait_and_is_reported_once) {
+TEST(posix_waiter, a_resize_wakes_a_blocked_key_wait_and_is_reported_once) {
   install_signal_recording();
   posix_waiter waits;
   std::thread resizer([] {

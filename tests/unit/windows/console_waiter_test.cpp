@@ -1,5 +1,6 @@
 // The Windows waiter without a console: a pipe that is looked at while
-// nothing comes, the break key and resizes ending a wait.
+// nothing comes, and the resizes the console keyboard finds (the wait loop
+// itself is tested over a scripted host in platform/waiter_test.cpp).
 #include "support/platform/windows/console_waiter.h"
 
 #include <windows.h>
@@ -43,28 +44,6 @@ TEST(console_waiter, a_pipe_is_ready_when_data_comes_or_its_writer_goes) {
   CloseHandle(pipe.write);
   pipe.write = nullptr;
   EXPECT_EQ(waits.wait(for_pipe(pipe.read, 5s)).event, wait_event::file_ready);
-}
-
-class held_keys : public typed_keys {
- public:
-  void take_typed() override {}
-  bool break_held() const override { return holds_break; }
-  bool gone() const override { return false; }
-  bool holds_break = false;
-};
-
-TEST(console_waiter, the_break_key_ends_a_transfer_and_nothing_else) {
-  pipe_ends pipe;
-  console_waiter waits;
-  held_keys keys;
-  waits.watch_keys(&keys);
-  EXPECT_EQ(waits.wait(for_pipe(pipe.read, 30ms)).event, wait_event::timed_out);
-  keys.holds_break = true;
-  EXPECT_EQ(waits.wait(for_pipe(pipe.read, 5s)).event, wait_event::break_typed);
-  EXPECT_EQ(waits.wait(wait_request::look_for_break()).event, wait_event::break_typed);
-  // A wait for a key alone is no transfer: the key is read as a key.
-  EXPECT_EQ(waits.wait(wait_request::for_keys(clock::now() + 30ms)).event, wait_event::timed_out);
-  waits.watch_keys(nullptr);
 }
 
 TEST(console_waiter, a_resize_is_reported_once_by_a_key_wait) {
