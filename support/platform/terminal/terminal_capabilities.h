@@ -34,13 +34,7 @@ struct terminal_capabilities {
   // placing: what a dumb or unknown terminal, or a standard stream that is
   // no terminal at all, gets.
   static constexpr terminal_capabilities none() {
-    return {.cursor_addressing = false,
-            .background_colour_erase = false,
-            .insert_characters = false,
-            .delete_characters = false,
-            .true_colour = false,
-            .blink = blink_drawing::by_device,
-            .motion_reduced = nullptr};
+    return {.cursor_addressing = false, .background_colour_erase = false};
   }
   friend bool operator==(const terminal_capabilities&, const terminal_capabilities&) = default;
 };

@@ -23,11 +23,8 @@ bool motion_reduced() { return page_reduces_motion() != 0; }
 // palette holds the PC's sixteen colours. It draws no blink: the presenter
 // redraws the blinking cells, or shows them steadily where the page
 // reduces motion.
-constexpr terminal_capabilities xterm_js{.cursor_addressing = true,
-                                         .background_colour_erase = true,
-                                         .insert_characters = true,
+constexpr terminal_capabilities xterm_js{.insert_characters = true,
                                          .delete_characters = true,
-                                         .true_colour = false,
                                          .blink = blink_drawing::by_presenter,
                                          .motion_reduced = motion_reduced};
 
