@@ -28,8 +28,8 @@ function(tarvik_web_program name)
     -sSUPPORT_LONGJMP=0)
 endfunction()
 
-# The page's pc_screen.js (scripts/web-build.sh): the screen's size, colours
-# and blink as the programs have them, printed by a program run under node.
+# The page's pc_screen.js (scripts/web-build.sh): the screen's size and
+# colours as the programs have them, printed by a program run under node.
 add_executable(page_constants ${PROJECT_SOURCE_DIR}/web/page_constants.cpp)
 target_include_directories(page_constants PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(page_constants PRIVATE tarvik_warnings)

@@ -24,7 +24,7 @@ for program in tarvgen tarvshelf; do
   cp "$build/bin/$program.js" "$build/bin/$program.wasm" "$site.new/"
 done
 cp "$root/examples/tvk.txt" "$root/examples/HELLO.TVK" "$site.new/examples/"
-# The screen's size, colours and blink as the programs have them.
+# The screen's size and colours as the programs have them.
 node "$build/bin/page_constants.js" > "$site.new/pc_screen.js"
 # Smaller JavaScript for every visit, then the manifest's icons and the
 # service worker that keeps every file.

@@ -1,8 +1,8 @@
 #pragma once
-// How the PC's text screen looks, for every device that draws it and for the
-// web page (which takes these from the build, web/page_constants.cpp): its
-// sixteen colours and how fast its blinking cells turn. Its size is
-// text_screen.h's (screen_columns, screen_rows).
+// How the PC's text screen looks, for every device that draws it: its
+// sixteen colours (which the web page takes from the build, with the size,
+// through web/page_constants.cpp) and how fast its blinking cells turn. Its
+// size is text_screen.h's (screen_columns, screen_rows).
 #include <array>
 #include <chrono>
 #include <cstdint>
