@@ -20,7 +20,10 @@ done
 crlf() { sed 's/\r*$/\r/'; }
 
 # The pages formatted with their Windows text (register WN), in ASCII, with
-# no hyphenation (a name split over two lines is no name) and no tabs.
+# no hyphenation (a name split over two lines is no name) and no tabs. The
+# man pages' own heading and footing lines (TARVGEN(1) ... TARVGEN(1)) are
+# for man: a manual read in Notepad begins with its NAME and ends with its
+# last section.
 for page in tarvgen tarvshelf; do
   groff -man -Tascii -rWN=1 -rHY=0 -P-c -ww "docs/man/$page.1" >"$build/package/$page.raw" \
     2>"$build/package/$page.err"
@@ -28,7 +31,18 @@ for page in tarvgen tarvshelf; do
     cat "$build/package/$page.err" >&2
     exit 1
   fi
-  col -bx <"$build/package/$page.raw" | crlf >"$stage/$page.txt"
+  heading=$(echo "$page" | tr '[:lower:]' '[:upper:]')'(1)'
+  col -bx <"$build/package/$page.raw" |
+    awk -v heading="$heading" '
+      { line[NR] = $0 }
+      END {
+        first = 1; last = NR
+        if (index(line[first], heading) == 1) ++first
+        if (last >= first && substr(line[last], length(line[last]) - length(heading) + 1) == heading) --last
+        while (first <= last && line[first] == "") ++first
+        while (last >= first && line[last] == "") --last
+        for (i = first; i <= last; ++i) print line[i]
+      }' | crlf >"$stage/$page.txt"
 done
 
 sed "s/@VERSION@/$version/" packaging/windows/README.txt | crlf >"$stage/README.txt"

@@ -85,6 +85,11 @@ for page in tarvgen tarvshelf; do
   for want in "CON, NUL" "window of 80 x 24" "The console window was closed" "VERYLONG.NAM" "C:\\>cd"; do
     [[ $whole == *"$want"* ]] || fail "$page.txt lacks \"$want\""
   done
+  # A text file, not a man page: no heading, no references to sections.
+  [[ $(head -n 1 <<<"$text") == NAME ]] || fail "$page.txt does not begin with NAME: $(head -n 1 <<<"$text")"
+  if grep -n -E '[a-z]\([0-9]\)|SEE ALSO' <<<"$text" >"$work/references"; then
+    fail "$page.txt holds man page references: $(head -n 3 "$work/references")"
+  fi
   while IFS= read -r message; do
     [[ $whole == *"$(squeeze <<<"$message")"* ]] || fail "$page.txt lacks the error message \"$message\""
   done <<<"$messages"
@@ -100,6 +105,11 @@ for program in tarvgen tarvshelf; do
     fail "$program.exe keeps debug sections: $(grep -o '\.debug[a-z_]*' "$work/sections" | tr '\n' ' ')"
   fi
 done
+
+# Hidden files are Windows' own: attributes, not a leading point.
+shelf=$(tr -d '\r' <"$folder/tarvshelf.txt" | squeeze)
+[[ $shelf == *"system attribute"* ]] || fail "tarvshelf.txt does not say that system files never match"
+[[ $shelf != *"beginning with a point"* ]] || fail "tarvshelf.txt calls hidden files names beginning with a point"
 
 # The unpacked programs themselves: a number form through the generator, and
 # the librarian's example setting, which finds the example library.
