@@ -47,6 +47,9 @@ log_tail() { tail -c 200 "$work/xterm.log" 2> /dev/null | cat -v; }
 file_body() { tail -n +3 "$work/OUT.BAS" 2> /dev/null; }
 body_is() { [ "$(file_body | od -An -c)" = "$(printf '%b' "$1" | od -An -c)" ]; }
 body_lines() { file_body | grep -c ''; }
+# Counted anew at each look (a count passed to wait_for would be the one
+# seen before the wait).
+body_has_lines() { [ "$(body_lines)" -ge "$1" ]; }
 # Keys to the focused window through the XTEST extension (xterm ignores
 # events sent to it directly). xdotool types all the words it is given, so
 # one command each.
@@ -85,12 +88,12 @@ wait_for 10 grep -qs "^'I.D.# " "$work/OUT.BAS" || { echo "FAIL: no header writt
 # Ctrl-Left goes to the start of the word, Ins switches to inserting (a line
 # starts in overwrite mode), and the letter goes in before the word.
 type_text prnt && press Return && type_text abcd && press ctrl+Left Insert && type_text X && press Return
-wait_for 10 test "$(body_lines)" -ge 1 || fail "Ctrl-Left: no line written"
+wait_for 10 body_has_lines 1 || fail "Ctrl-Left: no line written"
 body_is 'print "Xabcd"\r\n' || fail "Ctrl-Left: the file holds $(file_body | od -An -c)"
 
 # Esc followed at once by a letter: Esc erases the line, the letter is kept.
 type_text junk && press Escape c l s Return
-wait_for 10 test "$(body_lines)" -ge 2 || fail "Esc then a letter at once: no line written; the terminal got: $(log_tail)"
+wait_for 10 body_has_lines 2 || fail "Esc then a letter at once: no line written; the terminal got: $(log_tail)"
 body_is 'print "Xabcd"\r\ncls\r\n' || fail "Esc then a letter at once: the file holds $(file_body | od -An -c)"
 
 # Ctrl-C at a prompt is the break end; a key after the report ends the
