@@ -98,6 +98,9 @@ const keptOffline = (page) =>
   await firstScreen(page);
   await page.evaluate(() => navigator.serviceWorker.ready);
   report('repeat visit, to the first screen of tarvgen', taken());
+  // The browser checks for a new sw.js a little after the navigation.
+  await new Promise((done) => setTimeout(done, 5000));
+  report('  and in the 5 s after it', taken());
   await context.close();
 }
 
