@@ -139,10 +139,16 @@ class component_builder {
   }
 
   // Ends the last component. "." and ".." drop their own separator, so a
-  // path that ends in one of them ends in the separator before it.
+  // path that ends in one of them ends in the separator before it. The
+  // eight-plus-three cut can leave blanks (and the point it put in) at the
+  // end, as in "ABCDEFGH.I  ": they go as a typed name's do, so that the
+  // name typed again names the same file.
   void end_component() {
     std::string_view component = std::string_view(path_).substr(start_);
-    if (component == ".") {
+    if (!dotted_) {
+      while (path_.size() > start_ && (path_.back() == ' ' || path_.back() == '.'))
+        path_.pop_back();
+    } else if (component == ".") {
       path_.erase(start_);
     } else if (component == "..") {
       path_.erase(start_);

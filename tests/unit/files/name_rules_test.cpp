@@ -76,6 +76,10 @@ TEST(name_rules, accepted_names_give_their_full_path) {
       {"dir.\\x", "", "C:\\DIR\\X"},
       {"dir \\x.", "", "C:\\DIR\\X"},
       {"abcdefghi.", "", "C:\\ABCDEFGH.I"},
+      // So are the blanks, and a point left alone, that the cut leaves last.
+      {"abcdefghi  x", "", "C:\\ABCDEFGH.I"},
+      {"abcdefgh   x", "", "C:\\ABCDEFGH"},
+      {"abcdefghi  x\\y", "", "C:\\ABCDEFGH.I\\Y"},
       {"a.. ", "", "C:\\A"},
       {" ", "", "C:\\"},
       {" lib", "", "C:\\ LIB"},
