@@ -38,8 +38,9 @@ bool cells_shown() {
   return screen_out == nullptr || screen_out->shows_cells();
 }
 
-// The screen's own line move: a wrap, the fitting rule, or a line end.
-void advance_line(bool shown) {
+// The screen's own line move: a wrap, the fitting rule, or a line end. Where
+// nothing looks at the cells, only the output position moves.
+void advance_line() {
   console_state& console = the_console();
   text_screen& screen = console.screen;
   screen.cursor_column = 1;
@@ -47,7 +48,7 @@ void advance_line(bool shown) {
     ++screen.cursor_row;
     return;
   }
-  if (!shown) return;
+  if (!cells_shown()) return;
   std::copy(screen.cells.begin() + screen_columns,
             screen.cells.begin() + scroll_rows * screen_columns, screen.cells.begin());
   blank_rows(scroll_rows, scroll_rows, console.text_attribute);
@@ -80,7 +81,7 @@ void draw_function_key_row() {
 void put_character(char character) {
   console_state& console = the_console();
   text_screen& screen = console.screen;
-  if (screen.cursor_column > screen_columns) advance_line(true);
+  if (screen.cursor_column > screen_columns) advance_line();
   screen.at(screen.cursor_row, screen.cursor_column) =
       cell{static_cast<std::uint8_t>(character), console.text_attribute};
   ++screen.cursor_column;
@@ -90,7 +91,7 @@ void put_character(char character) {
 void move_over(std::string_view text) {
   text_screen& screen = the_console().screen;
   for (std::size_t left = text.size(); left > 0;) {
-    if (screen.cursor_column > screen_columns) advance_line(false);
+    if (screen.cursor_column > screen_columns) advance_line();
     const std::size_t step =
         std::min(left, static_cast<std::size_t>(screen_columns + 1 - screen.cursor_column));
     screen.cursor_column += static_cast<int>(step);
@@ -178,11 +179,11 @@ void write_cells(std::string_view text) {
 void echo_entered_line(std::string_view line) { the_display().text_written(line); }
 
 void end_line() {
-  advance_line(cells_shown());
+  advance_line();
   the_display().line_ended();
 }
 
-void end_echoed_line() { advance_line(cells_shown()); }
+void end_echoed_line() { advance_line(); }
 
 void print_text(std::string_view text, line_end end) {
   console_state& console = the_console();
@@ -190,7 +191,7 @@ void print_text(std::string_view text, line_end end) {
   // Text that would pass the row's end starts on the next row, unless the
   // row is still empty.
   const int room = screen_columns + 1 - column;
-  if (static_cast<int>(text.size()) > room && column != 1) advance_line(cells_shown());
+  if (static_cast<int>(text.size()) > room && column != 1) advance_line();
   write_text(text);
   if (end == line_end::yes) end_line();
 }
