@@ -39,6 +39,18 @@ bool under_gnu_screen(std::string_view term) {
 
 }  // namespace
 
+terminal_capabilities built_in_capabilities(std::string_view term, std::string_view colorterm) {
+  terminal_capabilities built_in;
+  built_in.insert_characters = true;
+  built_in.delete_characters = true;
+  if (under_gnu_screen(term) || term == "tmux" || term.starts_with("tmux-")) {
+    built_in.background_colour_erase = false;
+  }
+  built_in.true_colour = (colorterm == "truecolor" || colorterm == "24bit") &&
+                         !under_gnu_screen(term);
+  return built_in;
+}
+
 terminal_capabilities read_terminal_capabilities(std::string_view term,
                                                  std::string_view colorterm) {
   const terminal_capabilities none = terminal_capabilities::none();
@@ -50,7 +62,11 @@ terminal_capabilities read_terminal_capabilities(std::string_view term,
   // curses' OK (curses.h, which names it, is not wanted here).
   if (setupterm(std::string(term).c_str(), -1, &status) != 0) {
     set_curterm(saved);
-    return none;
+    // -1: no database anywhere (libtinfo looks in $TERMINFO, ~/.terminfo,
+    // /etc/terminfo, /lib/terminfo and /usr/share/terminfo, as the usual
+    // distributions keep it, and in $TERMINFO_DIRS). A database without
+    // the name is an unknown terminal.
+    return status == -1 ? built_in_capabilities(term, colorterm) : none;
   }
   terminal_capabilities found = none;
   found.cursor_addressing = !string_capability("cup").empty();

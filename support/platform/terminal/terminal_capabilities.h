@@ -10,7 +10,7 @@ namespace tarvik {
 
 struct terminal_capabilities {
   // The cursor can be put anywhere (terminfo's cup). Without it (TERM=dumb,
-  // an unknown TERM) the screen is no screen: the plain text path serves.
+  // a TERM the database lacks) the screen is no screen: the plain text path serves.
   bool cursor_addressing = true;
   // Erased cells take the current background (bce). GNU screen and tmux's
   // entries have none: their erased cells show the terminal's own background.
@@ -39,8 +39,17 @@ struct terminal_capabilities {
   friend bool operator==(const terminal_capabilities&, const terminal_capabilities&) = default;
 };
 
+// What a terminal is taken to do where no terminfo database is found at
+// all (an empty root, a container, the static programs on a system without
+// one): xterm's forms, which every terminal here takes, with insert and
+// delete characters; no background colour erase under the multiplexers'
+// names (screen*, tmux*); 24-bit colour as COLORTERM says, not under GNU
+// screen.
+terminal_capabilities built_in_capabilities(std::string_view term, std::string_view colorterm);
+
 // What the terminal called `term` (TERM) can do; `colorterm` is COLORTERM. An
-// empty name, "dumb" and a name the database lacks get none(). Uses the
+// empty name, "dumb" and a name the database lacks get none(); where there
+// is no database, built_in_capabilities(). Uses the
 // process's terminfo state while it runs: call it at start, not from two
 // threads.
 terminal_capabilities read_terminal_capabilities(std::string_view term, std::string_view colorterm);

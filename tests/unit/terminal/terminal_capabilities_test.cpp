@@ -57,5 +57,24 @@ TEST(terminal_capabilities, as_terminfo_has_them) {
   }
 }
 
+// Without any terminfo database (an empty root): xterm's forms, the
+// multiplexers without background colour erase. The database is found on
+// this machine, so these are asked directly; the static programs' tests
+// run them where there is none (tests/release/linux_tarball_test.sh).
+TEST(terminal_capabilities, without_a_database_are_xterms_forms) {
+  const std::vector<capabilities_case> built_in = {
+      {"xterm-256color", "", with(true, true, true, true, false)},
+      {"xterm-kitty", "truecolor", with(true, true, true, true, true)},
+      {"linux", "", with(true, true, true, true, false)},
+      {"screen.xterm-256color", "truecolor", with(true, false, true, true, false)},
+      {"tmux-256color", "24bit", with(true, false, true, true, true)},
+  };
+  for (const capabilities_case& row : built_in) {
+    const terminal_capabilities found = built_in_capabilities(row.term, row.colorterm);
+    EXPECT_EQ(found, row.expected)
+        << "TERM=" << row.term << " COLORTERM=" << row.colorterm << ": " << describe(found);
+  }
+}
+
 }  // namespace
 }  // namespace tarvik
