@@ -78,6 +78,7 @@ test: deps check-format build
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 	TARVIK_WERROR=$(WERROR) sh fuzz/run_corpus.sh build-fuzz 3
 	$(MAKE) arm-test WERROR=$(WERROR)
+	$(MAKE) linux-tarball-test WERROR=$(WERROR)
 	$(MAKE) windows-test WERROR=$(WERROR)
 	$(MAKE) web-test WERROR=$(WERROR)
 
@@ -167,3 +168,29 @@ package-arm: arm
 	cd $(ARMHF_DIR) && cpack -G DEB
 
 .PHONY: arm arm-test package-arm
+
+# One download for any Linux: tarvgen and tarvshelf linked statically (C and
+# C++ run-times, libtinfo) for x86-64 and arm64, with the manual pages, a
+# README of its own and the example files, in
+# build/tarvik-VERSION-linux-x86_64.tar.gz and
+# build-arm64/tarvik-VERSION-linux-aarch64.tar.gz.
+VERSION := $(shell sed -n 's/^project.tarvik VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+linux-tarball:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DTARVIK_STATIC_PROGRAMS=ON $(WERROR_OPTION)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tarvgen_static tarvshelf_static
+	cmake -S . -B $(ARM64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake $(ARM_OPTIONS) \
+	  -DTARVIK_STATIC_PROGRAMS=ON
+	cmake --build $(ARM64_DIR) -j $(JOBS) --target tarvgen_static tarvshelf_static
+	sh scripts/linux-tarball.sh $(BUILD_DIR)
+	sh scripts/linux-tarball.sh $(ARM64_DIR)
+
+# Each tarball unpacked into an empty root (a chroot; arm64's under
+# qemu-user copied in): the walkthrough and the screen tests there.
+linux-tarball-test: linux-tarball build
+	bash tests/release/linux_tarball_test.sh $(BUILD_DIR)/tarvik-$(VERSION)-linux-x86_64.tar.gz \
+	  $(CURDIR) $(abspath $(BUILD_DIR))/bin/tarvgen $(BUILD_DIR)/tests/arm/end_to_end_tests_emulated
+	bash tests/release/linux_tarball_test.sh $(ARM64_DIR)/tarvik-$(VERSION)-linux-aarch64.tar.gz \
+	  $(CURDIR) $(abspath $(BUILD_DIR))/bin/tarvgen $(BUILD_DIR)/tests/arm/end_to_end_tests_emulated \
+	  $$(command -v qemu-aarch64-static)
+
+.PHONY: linux-tarball linux-tarball-test
