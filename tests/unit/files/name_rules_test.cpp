@@ -83,6 +83,8 @@ TEST(name_rules, accepted_names_give_their_full_path) {
       {"a.. ", "", "C:\\A"},
       {" ", "", "C:\\"},
       {" lib", "", "C:\\ LIB"},
+      {"abcd            x", "", "C:\\ABCD"},
+      {"abcd        \\x", "", "C:\\ABCD\\X"},
       {"a\\.\\b", "", "C:\\A\\B"},
       {"a\\..\\b", "", "C:\\B"},
       {"a\\b\\..", "", "C:\\A\\"},
