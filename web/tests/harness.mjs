@@ -32,9 +32,10 @@ export async function openPage(context, address) {
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
   await page.goto(address);
-  await page.waitForFunction(() => window.tarvikPage?.ready === true);
+  await ready(page);
   return page;
 }
+export const ready = (page) => page.waitForFunction(() => window.tarvikPage?.ready === true);
 
 // Until the program has done all it can with what was typed (or ended)
 // and xterm.js has parsed all it wrote.

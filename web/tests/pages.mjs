@@ -1,64 +1,18 @@
 // The page of build-web/ in headless Chromium for the tests of drive C:
-// (tabs, storage, uploads): the server and browser, and a person's steps.
-import { after, before } from 'node:test';
+// (tabs, storage, uploads): the page harness's session, and a person's steps.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { dirname, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { serve } from '../serve.mjs';
-import { launchChromium } from './browser.mjs';
+import { openPage as openAt, pageSession, ready, run, screen, settle, typeLines } from './harness.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const site = resolve(root, process.env.WEB_DIR || 'build-web');
+export { ready, run, screen, settle, typeLines };
 
-export const web = { base: null, browser: null };
-let server;
-before(async () => {
-  server = await serve(site);
-  web.base = `http://127.0.0.1:${server.address().port}/`;
-  web.browser = await launchChromium();
-});
-after(async () => {
-  await web.browser?.close();
-  server?.close();
-});
+export const web = pageSession();
 
 export const newContext = () => web.browser.newContext({ acceptDownloads: true });
 
 // A tab of the page, ready (its drive C: loaded).
-export async function openPage(context) {
-  const page = await context.newPage();
-  page.errors = [];
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.goto(web.base);
-  await ready(page);
-  return page;
-}
-export const ready = (page) => page.waitForFunction(() => window.tarvikPage?.ready === true);
+export const openPage = (context) => openAt(context, web.base);
 
-// Until the program has done all it can with what was typed (or ended)
-// and xterm.js has parsed all it wrote.
-export async function settle(page) {
-  await page.waitForFunction(() => window.tarvikPage.running === null || window.tarvikPage.bridge.waitingForKeys());
-  await page.evaluate(() => new Promise((done) => window.tarvikPage.term.write('', done)));
-}
-
-export async function run(page, program) {
-  await page.getByRole('radio', { name: new RegExp(`^${program},`) }).check();
-  await page.getByRole('button', { name: new RegExp(`^Run.*: ${program}$`) }).click();
-  await page.waitForFunction((name) => window.tarvikPage.running === name, program);
-  await settle(page);
-}
-
-export async function typeLines(page, lines) {
-  for (const line of lines) {
-    await page.keyboard.type(line);
-    await page.keyboard.press('Enter');
-    await settle(page);
-  }
-}
-
-export const screen = (page) => page.evaluate(() => window.tarvikPage.screenText());
 export const ended = (page) =>
   page
     .waitForFunction(() => window.tarvikPage.running === null)
