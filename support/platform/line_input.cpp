@@ -50,7 +50,7 @@ bool line_input::fill() {
   char chunk[4096];
   for (;;) {
     const wait_outcome outcome =
-        waits_.wait(wait_request::for_file(stream_handle(fd_), file_direction::read));
+        waits_.wait_reacting(wait_request::for_file(stream_handle(fd_), file_direction::read));
     if (outcome.event == wait_event::signal) return false;
     const stream_read got = read_stream(fd_, chunk, sizeof chunk);
     if (got.cut_short) continue;

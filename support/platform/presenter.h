@@ -38,7 +38,7 @@ screen_area screen_area_in(const std::optional<window_size>& size);
 // it: what is needed, and how to go on (a larger window, or Ctrl-C to leave).
 std::vector<placed_text> too_small_notice(window_size size, std::string_view window_word);
 
-class presenter : public display, public stop_handler {
+class presenter : public display {
  public:
   // The device and the waiter stay the caller's. The waiter is asked for the
   // resizes seen while no key was awaited.
@@ -67,8 +67,8 @@ class presenter : public display, public stop_handler {
   void blink_turn();
 
   // A stop from outside: the device puts the window back, and takes it again.
-  void leave_for_stop() override { device_.leave_for_stop(); }
-  void back_after_stop() override { device_.back_after_stop(); }
+  void leave_for_stop() { device_.leave_for_stop(); }
+  void back_after_stop() { device_.back_after_stop(); }
 
  private:
   bool claim(const text_screen& screen);

@@ -119,6 +119,10 @@ class window_keyboard : public keyboard {
   // (end_of_input). With `block` false only looks; nothing when nothing
   // came.
   virtual std::optional<key> wait_with_keys_held(bool block) = 0;
+  // Takes what the host has typed meanwhile (a wait elsewhere saw it come
+  // while it watched for the break): it waits as keys typed ahead. A
+  // keyboard that no other wait watches has nothing to take.
+  virtual void take_typed() {}
 };
 
 }  // namespace tarvik

@@ -20,7 +20,9 @@ std::optional<std::chrono::milliseconds> waiter::time_left(
 wait_outcome waiter::wait(const wait_request& request) {
   for (;;) {
     if (const int number = ending_signal(); number != 0) return {wait_event::signal, number};
-    if (request.stops) carry_out_stop();
+    if (request.stops) {
+      if (const std::optional<wait_event> stop = take_stop()) return {*stop};
+    }
     if (request.resizes && take_host_resize()) return {wait_event::resized};
     const bool blink_awaited = request.blinks && blink_at_.has_value();
     if (blink_awaited && clock::now() >= *blink_at_) return {wait_event::blink_due};
@@ -51,11 +53,12 @@ wait_outcome waiter::wait(const wait_request& request) {
     switch (block(plan)) {
       case blocked::keys:
         if (request.keyboard_input || !for_break) return {wait_event::input_ready};
-        // Watching for the break: the bytes are taken, to wait as keys typed
-        // ahead, and the top of the loop looks among them (and sees a
+        // Watching for the break: the bytes are to be taken, to wait as keys
+        // typed ahead; the wait asked again looks among them (and sees a
         // terminal that went away).
-        keys_->take_typed();
-        continue;
+        return {wait_event::keys_typed};
+      case blocked::typed:
+        return {wait_event::keys_typed};
       case blocked::file:
         return {wait_event::file_ready};
       case blocked::woken:
@@ -69,11 +72,37 @@ wait_outcome waiter::wait(const wait_request& request) {
   }
 }
 
+void waiter::react(wait_event event) {
+  switch (event) {
+    case wait_event::keys_typed:
+      if (reactions_ != nullptr) reactions_->take_typed();
+      return;
+    case wait_event::stop:
+      if (reactions_ != nullptr) reactions_->leave_for_stop();
+      stop_until_continued();
+      if (reactions_ != nullptr) reactions_->back_after_stop();
+      return;
+    case wait_event::continued:
+      if (reactions_ != nullptr) reactions_->back_after_stop();
+      return;
+    default:
+      return;
+  }
+}
+
+wait_outcome waiter::wait_reacting(const wait_request& request) {
+  for (;;) {
+    const wait_outcome outcome = wait(request);
+    if (!is_reaction(outcome.event)) return outcome;
+    react(outcome.event);
+  }
+}
+
 void waiter::pause(std::chrono::milliseconds length) {
   wait_request until;
   until.deadline = clock::now() + length;
   for (;;) {
-    const wait_event event = wait(until).event;
+    const wait_event event = wait_reacting(until).event;
     if (event == wait_event::timed_out || event == wait_event::signal) return;
   }
 }

@@ -7,8 +7,15 @@
 // first is written once below (wait()); a host only blocks (block()): poll()
 // on POSIX, WaitForMultipleObjects on Windows.
 //
-// The waiter calls nobody up: a resize is reported by a wait of the keyboard
-// (or taken by the display before it draws), and the presenter acts on it.
+// A wait only reports: it calls nobody up. A resize, the blink's turn, keys
+// typed while only the break is watched for and a stop from outside are
+// events returned to the one who asked, which acts on them. The keyboard's
+// own waits take the typed bytes themselves and hand a resize and the
+// blink's turn to the presenter as keys. Every other wait (the files', a
+// pause, an output nobody reads) goes through wait_reacting(), which hands
+// typed bytes and a stop to react(): the reactions that the run's start
+// installed (the keyboard takes the bytes, the presenter puts the window
+// back and takes it again), the stop itself carried out between them.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -32,6 +39,13 @@ enum class wait_event : std::uint8_t {
   blink_due,    // the blink's turn that the display asked for is due (blink_at)
   signal,       // a signal that ends the program arrived: signal_number tells which
   break_typed,  // the break key is among the keys typed and not yet read
+  // Bytes came while the wait watched only for the break key: the keyboard
+  // is to take them (they wait as keys typed ahead), and the wait goes on.
+  keys_typed,
+  // A stop from outside (SIGTSTP) is asked for: the window is put back, the
+  // program stopped (react()) and the window taken again once continued.
+  stop,
+  continued,  // continued after a stop that was not the program's own: the window is taken again
   timed_out,
 };
 
@@ -57,8 +71,8 @@ struct wait_request {
   // to the presenter. Any other wait leaves it for the next of those, or for
   // the display to take before it draws.
   bool resizes = false;
-  // A stop from outside (SIGTSTP) is carried out during the wait. An output
-  // wait leaves it for later: the display is the one writing.
+  // A stop from outside (SIGTSTP) ends the wait, to be carried out. An
+  // output wait leaves it for later: the display is the one writing.
   bool stops = true;
   // The blink's turn (blink_at) ends the wait: only the waits for keys,
   // whose reader hands it to the presenter.
@@ -83,8 +97,8 @@ struct wait_request {
     return request;
   }
   // Keys held unread while the screen cannot be shown: only a signal, a
-  // resize, a hang-up or the break key ends the wait (the bytes are taken to
-  // look for it, and wait as keys typed ahead).
+  // resize, a hang-up or the break key ends the wait (bytes typed end it
+  // too, to be taken to look for it, and wait as keys typed ahead).
   static wait_request keys_held() {
     wait_request request;
     request.keyboard_hangup = true;
@@ -133,12 +147,9 @@ struct wait_request {
   }
 };
 
-// The keyboard's side of the waits: a wait that watches for the break hands
-// it the terminal's bytes, which stay typed ahead.
+// What a wait asks of the keyboard of the terminal while one exists.
 class typed_keys {
  public:
-  // Takes the bytes that are there; called only when some are.
-  virtual void take_typed() = 0;
   // Whether the keys taken and not yet read hold the break key.
   virtual bool break_held() const = 0;
   // The terminal went away: its input is no longer waited for.
@@ -148,16 +159,21 @@ class typed_keys {
   ~typed_keys() = default;
 };
 
-// What a stop from outside (POSIX) does to the terminal: put back as at an end
-// before the program stops, taken again once it is continued (the waiter
-// then reports a resize, and the screen is painted anew).
-class stop_handler {
+// What the events of a wait do for the waits that have no keyboard or
+// display of their own (wait_reacting()): one place, installed by the run's
+// start, which owns the keyboard and the display.
+class wait_reactions {
  public:
+  // keys_typed: the keyboard takes the bytes that are there.
+  virtual void take_typed() = 0;
+  // stop: the window is put back as at an end before the program stops,
+  // and taken again once it is continued (continued: only taken again); the
+  // waiter then reports a resize, and the screen is painted anew.
   virtual void leave_for_stop() = 0;
   virtual void back_after_stop() = 0;
 
  protected:
-  ~stop_handler() = default;
+  ~wait_reactions() = default;
 };
 
 class waiter {
@@ -166,11 +182,26 @@ class waiter {
   virtual ~waiter() = default;
 
   // Blocks until one of the requested sources is ready, a signal arrives, a
-  // resize comes (where the request takes resizes) or the deadline passes.
-  // A stop from outside is carried out inside the wait (see the host); the
-  // window then counts as resized. A signal that arrived earlier is
-  // reported at once.
+  // resize comes (where the request takes resizes), keys are typed or a
+  // stop is asked for (where it watches for them) or the deadline passes,
+  // and reports which. A signal that arrived earlier is reported at once.
+  // Nothing is acted on here: keys_typed, stop and continued are the
+  // caller's to act on (react()) before it waits again.
   wait_outcome wait(const wait_request& request);
+
+  // Acts on keys_typed, stop or continued through the installed reactions;
+  // a stop is carried out between them (the program stops until it is
+  // continued, and the window then counts as resized). Any other event is
+  // left alone.
+  void react(wait_event event);
+  static bool is_reaction(wait_event event) {
+    return event == wait_event::keys_typed || event == wait_event::stop ||
+           event == wait_event::continued;
+  }
+  // The wait of a caller with no keyboard or display of its own: what
+  // react() acts on is acted on, and the wait asked again, until anything
+  // else ends it.
+  wait_outcome wait_reacting(const wait_request& request);
 
   // A plain sleep: no key is read meanwhile. A signal that ends the program
   // ends it; the program acts on it at its next wait.
@@ -193,8 +224,9 @@ class waiter {
 
   // The keyboard of the terminal while it exists (nullptr: none).
   void watch_keys(typed_keys* keys) { keys_ = keys; }
-  // The display's side of a stop while it exists (nullptr: none).
-  void handle_stops(stop_handler* handler) { stops_ = handler; }
+  // What react() does while the run's devices exist (nullptr: none; a stop
+  // is still carried out). The keys watched are taken through these alone.
+  void install_reactions(wait_reactions* reactions) { reactions_ = reactions; }
 
  protected:
   // What the host's block watches of the keyboard's terminal.
@@ -214,7 +246,10 @@ class waiter {
   };
   // How one block ended.
   enum class blocked : std::uint8_t {
-    keys,       // the keyboard's terminal has bytes, or went away
+    keys,  // the keyboard's terminal has bytes, or went away
+    // Keys came that the plan did not watch the bytes for (the Windows
+    // console's Ctrl-Break): the keyboard is to take them.
+    typed,
     file,       // the file is ready, or failed
     woken,      // something was recorded (a signal, an end): look again
     timed_out,  // the time given passed (it may be a step of a longer wait)
@@ -226,19 +261,22 @@ class waiter {
   virtual blocked block(const block_plan& plan) = 0;
   // Whether the window was resized since the last call.
   virtual bool take_host_resize() = 0;
-  // A stop requested from outside is carried out (POSIX); none elsewhere.
-  virtual void carry_out_stop() {}
+  // A stop from outside asked for since the last call (stop), or the
+  // program continued after a stop not its own (continued); none elsewhere.
+  virtual std::optional<wait_event> take_stop() { return std::nullopt; }
+  // Stops the program as a stop from outside does; returns once it is
+  // continued (POSIX).
+  virtual void stop_until_continued() {}
 
   // The time left until `deadline`, at most a minute (a deadline far off is
   // reached in steps); nothing: no deadline.
   static std::optional<std::chrono::milliseconds> time_left(
       const std::optional<clock::time_point>& deadline);
   typed_keys* watched_keys() const { return keys_; }
-  stop_handler* watched_stops() const { return stops_; }
 
  private:
   typed_keys* keys_ = nullptr;
-  stop_handler* stops_ = nullptr;
+  wait_reactions* reactions_ = nullptr;
   std::optional<clock::time_point> blink_at_;
 };
 

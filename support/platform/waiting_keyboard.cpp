@@ -11,7 +11,7 @@ key waiting_keyboard::read_key() {
     if (const int number = waits_.ending_signal(); number != 0) return signal_key(number);
     if (std::optional<key> next = next_key()) return *next;
     if (gone()) return end_of_input_key;
-    switch (waits_.wait(wait_request::for_keys(key_deadline())).event) {
+    switch (wait_acting(wait_request::for_keys(key_deadline())).event) {
       case wait_event::resized:
         return resized_key;
       case wait_event::blink_due:
@@ -28,9 +28,22 @@ key waiting_keyboard::read_key() {
 bool waiting_keyboard::key_waiting() {
   if (waits_.ending_signal() != 0 || gone() || holds_keys()) return true;
   if (!look_needed()) return false;
-  const wait_outcome outcome = waits_.wait(wait_request::look_for_keys());
+  const wait_outcome outcome = wait_acting(wait_request::look_for_keys());
   if (outcome.event == wait_event::input_ready) take_typed();
   return outcome.event == wait_event::signal || holds_keys() || gone();
+}
+
+wait_outcome waiting_keyboard::wait_acting(const wait_request& request) {
+  for (;;) {
+    const wait_outcome outcome = waits_.wait(request);
+    if (outcome.event == wait_event::keys_typed) {
+      take_typed();
+    } else if (waiter::is_reaction(outcome.event)) {
+      waits_.react(outcome.event);  // the stop: the display is the run's
+    } else {
+      return outcome;
+    }
+  }
 }
 
 std::optional<key> waiting_keyboard::held_wait_ended() const {

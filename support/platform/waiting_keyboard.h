@@ -2,9 +2,11 @@
 // What the keyboards of a window share (a terminal's, terminal/, and the
 // Windows console's, windows/): a key is read by taking what the host has
 // typed until a key is there, waiting between for the keys, a resize, the
-// blink's turn or a signal, each reported to the presenter; a wait that
-// watches for the break elsewhere hands the typed bytes over. Each host's
-// keyboard only takes and decodes its input.
+// blink's turn or a signal, each reported to the presenter; a stop that a
+// wait reports is handed to the run's reactions (waiter::react). The bytes
+// that a wait elsewhere reports typed while it watches for the break are
+// handed here by those reactions (take_typed). Each host's keyboard only
+// takes and decodes its input.
 #include <chrono>
 #include <optional>
 
@@ -29,6 +31,12 @@ class waiting_keyboard : public window_keyboard, protected typed_keys {
   // the keyboard exists.
   explicit waiting_keyboard(waiter& waits);
   ~waiting_keyboard() override;
+
+  // Takes the bytes that are there; called only when some are.
+  void take_typed() override = 0;
+  // A wait of the keyboard's own: the bytes it reports typed are taken, a
+  // stop carried out (waiter::react), until anything else ends it.
+  wait_outcome wait_acting(const wait_request& request);
 
   // The next key of what was taken, if one is complete.
   virtual std::optional<key> next_key() = 0;

@@ -24,7 +24,6 @@ program_devices::program_devices(host_devices made)
       window_keys_(std::move(made.window_keys)) {
   if (screen_) {
     presenter_ = std::make_unique<presenter>(*screen_, waits_);
-    waits_.handle_stops(presenter_.get());
     screen_out_ = presenter_.get();
     if (window_keys_) keys_ = std::make_unique<presented_keyboard>(*window_keys_, *presenter_);
     if (made.transcript_too) {
@@ -40,10 +39,30 @@ program_devices::program_devices(host_devices made)
   // Lines from a file or pipe; also from a terminal (or console) in its own
   // line mode, which echoes what is typed.
   if (!keys_) keys_ = std::make_unique<line_input>(standard_input, waits_, made.lines);
+  waits_.install_reactions(this);
 }
 
 program_devices::~program_devices() {
-  if (presenter_) waits_.handle_stops(nullptr);
+  // The keys end first (the keyboard's mode goes back before the display's
+  // last words), while a transcript's last wait can still hand on what is
+  // typed meanwhile; the reactions go once the keyboard has.
+  keys_.reset();
+  recorded_.reset();
+  transcript_.reset();
+  window_keys_.reset();
+  waits_.install_reactions(nullptr);
+}
+
+void program_devices::take_typed() {
+  if (window_keys_) window_keys_->take_typed();
+}
+
+void program_devices::leave_for_stop() {
+  if (presenter_) presenter_->leave_for_stop();
+}
+
+void program_devices::back_after_stop() {
+  if (presenter_) presenter_->back_after_stop();
 }
 
 int program_devices::run(std::string_view module_name, void (*body)()) {

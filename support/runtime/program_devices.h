@@ -4,7 +4,9 @@
 // there is a window) becomes the run's devices here, in the same way on
 // every host: the presenter over the screen device and the keys through it,
 // the plain transcript, lines where no window takes the keys. The object
-// owns them all and ends them in order.
+// owns them all and ends them in order, and is the one place where what the
+// waits report is acted on for the waits that have no keyboard or display
+// of their own (the files', a pause, a transcript nobody reads).
 #include <memory>
 #include <string_view>
 
@@ -46,7 +48,7 @@ struct host_devices {
   line_source lines;
 };
 
-class program_devices {
+class program_devices : private wait_reactions {
  public:
   explicit program_devices(host_devices made);
   ~program_devices();
@@ -57,6 +59,12 @@ class program_devices {
   int run(std::string_view module_name, void (*body)());
 
  private:
+  // The reactions: the typed bytes to the window's keyboard, a stop to the
+  // presenter.
+  void take_typed() override;
+  void leave_for_stop() override;
+  void back_after_stop() override;
+
   waiter& waits_;
   host_files& files_;
   clock_source& clock_;

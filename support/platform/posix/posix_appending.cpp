@@ -65,7 +65,7 @@ host_failure lock_exclusively(int fd, waiter& waits) {
     const std::chrono::microseconds pause = pause_before(attempt);
     if (pause.count() == 0) ::sched_yield();
     const wait_outcome waited =
-        waits.wait(wait_request::for_retry(wait_request::clock::now() + pause));
+        waits.wait_reacting(wait_request::for_retry(wait_request::clock::now() + pause));
     if (host_failure failure = transfer_failure(waited); failure != host_failure::none)
       return failure;
   }

@@ -460,12 +460,12 @@ posix_files::handle_facts* posix_files::facts_of(host_handle handle) {
 host_failure posix_files::cut_short(host_handle handle) {
   const handle_facts* facts = facts_of(handle);
   if (facts == nullptr || S_ISREG(facts->type)) return host_failure::none;
-  return transfer_failure(waits_.wait(wait_request::look_for_break()));
+  return transfer_failure(waits_.wait_reacting(wait_request::look_for_break()));
 }
 
 // A pipe or device has nothing for us yet: wait for it, a signal, or a key.
 host_failure posix_files::wait_for(host_handle handle, file_direction direction) {
-  return transfer_failure(waits_.wait(wait_request::for_transfer(handle, direction)));
+  return transfer_failure(waits_.wait_reacting(wait_request::for_transfer(handle, direction)));
 }
 
 host_failure posix_files::read(host_handle handle, char* bytes, std::size_t count,

@@ -27,9 +27,9 @@ output_result write_whole(int fd, std::string_view bytes, waiter* waits, output_
     if (look && !writable_now(fd)) {
       // Only an output that takes nothing waits: a signal recorded while the
       // output flows still lets the last frame and the restore out.
-      const wait_outcome outcome = waits->wait(writer == output_writer::apart_from_display
-                                                   ? wait_request::for_unread_output(fd)
-                                                   : wait_request::for_output(fd));
+      const wait_outcome outcome = waits->wait_reacting(writer == output_writer::apart_from_display
+                                                            ? wait_request::for_unread_output(fd)
+                                                            : wait_request::for_output(fd));
       if (outcome.event == wait_event::signal || outcome.event == wait_event::break_typed) {
         return output_result::abandoned;
       }

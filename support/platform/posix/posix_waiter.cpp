@@ -23,18 +23,19 @@ bool posix_waiter::take_host_resize() {
   return resized || taken_back;
 }
 
-void posix_waiter::carry_out_stop() {
-  if (take_stop_request()) {
-    if (stop_handler* stops = watched_stops()) stops->leave_for_stop();
-    // Returns once continued, or at once where the kernel refuses the stop
-    // (no shell is left to continue the program): the terminal is taken
-    // back either way.
-    stop_this_process();
-    take_continued();
-  } else if (!take_continued()) {
-    return;
-  }
-  if (stop_handler* stops = watched_stops()) stops->back_after_stop();
+std::optional<wait_event> posix_waiter::take_stop() {
+  if (take_stop_request()) return wait_event::stop;
+  if (!take_continued()) return std::nullopt;
+  taken_back_ = true;
+  return wait_event::continued;
+}
+
+void posix_waiter::stop_until_continued() {
+  // Returns once continued, or at once where the kernel refuses the stop
+  // (no shell is left to continue the program): the terminal is taken back
+  // either way.
+  stop_this_process();
+  take_continued();
   taken_back_ = true;
 }
 

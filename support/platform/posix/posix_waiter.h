@@ -16,7 +16,8 @@ class posix_waiter : public waiter {
  private:
   blocked block(const block_plan& plan) override;
   bool take_host_resize() override;
-  void carry_out_stop() override;
+  std::optional<wait_event> take_stop() override;
+  void stop_until_continued() override;
 
   int terminal_fd_;
   bool taken_back_ = false;  // continued after a stop: the screen is shown anew

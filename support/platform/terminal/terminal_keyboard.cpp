@@ -61,7 +61,7 @@ std::optional<key> terminal_keyboard::wait_with_keys_held(bool block) {
   if (!block) return std::nullopt;
   // Only a signal, a resize, a hang-up or a break key ends this wait. A
   // terminal that went away ends the input.
-  const wait_outcome outcome = waits_.wait(wait_request::keys_held());
+  const wait_outcome outcome = wait_acting(wait_request::keys_held());
   switch (outcome.event) {
     case wait_event::input_ready:
       return end_of_input_key;

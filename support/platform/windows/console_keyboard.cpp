@@ -87,7 +87,7 @@ std::optional<key> console_keyboard::next_key() {
 std::optional<key> console_keyboard::wait_with_keys_held(bool block) {
   if (std::optional<key> ended = held_wait_ended()) return ended;
   const wait_outcome outcome =
-      waits_.wait(block ? wait_request::for_keys(wait_request::clock::now() + size_look_interval)
+      wait_acting(block ? wait_request::for_keys(wait_request::clock::now() + size_look_interval)
                         : wait_request::look_for_keys());
   if (outcome.event == wait_event::input_ready) take_typed();
   if (outcome.event == wait_event::signal) return signal_key(outcome.signal_number);

@@ -89,11 +89,8 @@ waiter::blocked console_waiter::block(const block_plan& plan) {
     // keyboard takes it as a key.
     ResetEvent(ends);
     if (recorded_end() != 0) SetEvent(ends);
-    typed_keys* keys = watched_keys();
-    if (keys == nullptr) return blocked::woken;
-    if (plan.keys == key_watch::bytes) return blocked::keys;
-    keys->take_typed();
-    return blocked::woken;
+    if (watched_keys() == nullptr) return blocked::woken;
+    return plan.keys == key_watch::bytes ? blocked::keys : blocked::typed;
   }
   if (input_at != MAXDWORD && result == WAIT_OBJECT_0 + input_at) return blocked::keys;
   if (file_at != MAXDWORD && result == WAIT_OBJECT_0 + file_at) return blocked::file;

@@ -99,7 +99,7 @@ host_failure windows_files::take_lock(open_file& file) {
             : std::chrono::milliseconds(std::min(50, 1 << std::min(attempt - tries_at_once, 6)));
     if (pause.count() == 0) SwitchToThread();
     const wait_outcome waited =
-        waits_.wait(wait_request::for_retry(wait_request::clock::now() + pause));
+        waits_.wait_reacting(wait_request::for_retry(wait_request::clock::now() + pause));
     if (host_failure failure = transfer_failure(waited); failure != host_failure::none)
       return failure;
   }

@@ -106,7 +106,7 @@ host_failure windows_files::keep_copy(std::string_view from, std::string_view to
     // Another run copies to the same BAK: its copy is done soon.
     constexpr auto pause = std::chrono::milliseconds(10);
     const wait_outcome waited =
-        waits_.wait(wait_request::for_retry(wait_request::clock::now() + pause));
+        waits_.wait_reacting(wait_request::for_retry(wait_request::clock::now() + pause));
     if (host_failure failure = transfer_failure(waited); failure != host_failure::none)
       return failure;
   }

@@ -203,7 +203,7 @@ host_failure windows_files::create(std::string_view path) {
 // Looked for without waiting; an ordinary file never keeps a transfer waiting.
 host_failure windows_files::cut_short(const open_file& file) {
   if (!file.device) return host_failure::none;
-  return transfer_failure(waits_.wait(wait_request::look_for_break()));
+  return transfer_failure(waits_.wait_reacting(wait_request::look_for_break()));
 }
 
 // A read of an empty pipe would block where no key can end it: the waiter
@@ -211,7 +211,7 @@ host_failure windows_files::cut_short(const open_file& file) {
 host_failure windows_files::wait_for_pipe(const open_file& file) {
   for (;;) {
     const wait_outcome outcome =
-        waits_.wait(wait_request::for_transfer(file.handle, file_direction::read));
+        waits_.wait_reacting(wait_request::for_transfer(file.handle, file_direction::read));
     if (outcome.event == wait_event::file_ready) return host_failure::none;
     if (host_failure failure = transfer_failure(outcome); failure != host_failure::none)
       return failure;

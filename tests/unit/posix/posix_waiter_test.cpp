@@ -36,7 +36,7 @@ struct pipe_ends {
 };
 
 // Keys as the terminal keyboard takes them: the bytes read, Ctrl-C the break.
-class pipe_keys : public typed_keys {
+class pipe_keys : public typed_keys, public wait_reactions {
  public:
   explicit pipe_keys(int fd) : fd_(fd) {}
   void take_typed() override {
@@ -46,6 +46,8 @@ class pipe_keys : public typed_keys {
   }
   bool break_held() const override { return typed.find('\x03') != std::string::npos; }
   bool gone() const override { return false; }
+  void leave_for_stop() override {}
+  void back_after_stop() override {}
   std::string typed;
 
  private:
@@ -75,21 +77,23 @@ TEST(posix_waiter, keys_typed_during_a_transfer_wait_stay_typed_ahead_and_only_t
   posix_waiter waits(terminal.read);
   pipe_keys keys(terminal.read);
   waits.watch_keys(&keys);
+  waits.install_reactions(&keys);
   const wait_request transfer = wait_request::for_transfer(file.read, file_direction::read);
 
   terminal.put("ab");
-  EXPECT_EQ(waits.wait(with_deadline(transfer, 30ms)).event, wait_event::timed_out);
+  EXPECT_EQ(waits.wait_reacting(with_deadline(transfer, 30ms)).event, wait_event::timed_out);
   EXPECT_EQ(keys.typed, "ab");
   EXPECT_EQ(waits.wait(wait_request::look_for_break()).event, wait_event::timed_out);
 
   terminal.put("\x03");
-  EXPECT_EQ(waits.wait(transfer).event, wait_event::break_typed);
+  EXPECT_EQ(waits.wait_reacting(transfer).event, wait_event::break_typed);
   EXPECT_EQ(keys.typed, "ab\x03");
   // Held, it ends every later look at once, without a byte more.
   EXPECT_EQ(waits.wait(wait_request::look_for_break()).event, wait_event::break_typed);
   // A key wait is not a transfer: the bytes are the keyboard's to read.
   terminal.put("c");
   EXPECT_EQ(waits.wait(wait_request::for_keys(std::nullopt)).event, wait_event::input_ready);
+  waits.install_reactions(nullptr);
   waits.watch_keys(nullptr);
 }
 
