@@ -18,6 +18,13 @@
 #include "fakes/test_run.h"
 
 namespace tarvik {
+
+// What the benchmark reads of the device: the cells it handed to the console.
+class console_screen_peer {
+ public:
+  static std::size_t cells_written(const console_screen& device) { return device.cells_written_; }
+};
+
 namespace {
 
 class queued_keyboard : public keyboard {
@@ -57,7 +64,7 @@ double cells_per_key(presenter& shown, console_screen& device, console_waiter& w
                      std::size_t& from)
         : inner_(inner), shown_(shown), setup_(setup), from_(from) {}
     key read_key() override {
-      if (read_++ == setup_) from_ = shown_.cells_written();
+      if (read_++ == setup_) from_ = console_screen_peer::cells_written(shown_);
       return inner_.read_key();
     }
     bool key_waiting() override { return false; }
@@ -71,7 +78,7 @@ double cells_per_key(presenter& shown, console_screen& device, console_waiter& w
   } counted(keys, device, setup, counted_from);
   session.devices.keys = &counted;
   edit_line();
-  return static_cast<double>(device.cells_written() - counted_from) / typed;
+  return static_cast<double>(console_screen_peer::cells_written(device) - counted_from) / typed;
 }
 
 }  // namespace

@@ -40,9 +40,6 @@ class console_screen final : public screen_device {
   void finish(const text_screen* frame) override;
   void finish_plain(plain_lines lines) override;
 
-  // Cells handed to the console so far, for the benchmark.
-  std::size_t cells_written() const { return cells_written_; }
-
  private:
   struct shown_cell {
     char16_t glyph = 0;
@@ -79,7 +76,10 @@ class console_screen final : public screen_device {
   std::optional<int> cursor_row_, cursor_column_;
   std::optional<cursor_shape> shape_;
 
+  // Cells handed to the console so far: what typing costs, as the
+  // benchmark reads it through its peer.
   std::size_t cells_written_ = 0;
+  friend class console_screen_peer;
 };
 
 }  // namespace tarvik
