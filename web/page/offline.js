@@ -8,6 +8,10 @@ export function keepOffline(idle) {
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (asked && idle()) location.reload();
   });
+  // The new build's answer: it takes over now, or once this is the only page.
+  navigator.serviceWorker.addEventListener('message', (event) => {
+    document.documentElement.dataset.newBuild = event.data;
+  });
   const offer = (worker) => {
     if (!worker || !navigator.serviceWorker.controller) return; // the first visit: nothing older
     const ask = () => {

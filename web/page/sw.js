@@ -28,11 +28,16 @@ self.addEventListener('activate', (event) => {
 // A page that runs no program asks a waiting build to take over at once
 // when it is the only page open (page/offline.js), and reloads into it;
 // other pages of the old build would otherwise load the new one's files.
+// A waiting worker controls no page yet: the pages of the old build count
+// only with includeUncontrolled.
 self.addEventListener('message', (event) => {
   if (event.data !== 'take over') return;
   event.waitUntil(
-    self.clients.matchAll({ type: 'window' }).then((pages) => {
-      if (pages.length <= 1) return self.skipWaiting();
+    self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then((pages) => {
+      const alone = pages.length <= 1;
+      // The page shows whether the new build comes now or at a later visit.
+      event.source?.postMessage(alone ? 'taking over' : 'waiting for other pages');
+      if (alone) return self.skipWaiting();
     }),
   );
 });

@@ -109,6 +109,55 @@ test("a new build's service worker takes over at the next visit and its cache re
   }
 });
 
+test('a new build waits while another page of the old build is open, and takes over once it is alone', async () => {
+  const folder = mkdtempSync(join(tmpdir(), 'offline-test-'));
+  const copy = join(folder, 'site');
+  cpSync(site, copy, { recursive: true });
+  const own = await serve(copy);
+  try {
+    const address = `http://127.0.0.1:${own.address().port}/`;
+    const context = await session.browser.newContext();
+    const asking = await newPage(context);
+    await asking.goto(address);
+    await ready(asking);
+    await keptOffline(asking);
+    const other = await newPage(context);
+    await other.goto(address);
+    await ready(other);
+    const first = buildOf(copy);
+
+    appendFileSync(join(copy, 'page.css'), 'body { --build: 2; }\n');
+    execFileSync('node', [join(root, 'scripts/web-offline.mjs'), copy, join(root, 'web/page/sw.js')]);
+    const second = buildOf(copy);
+
+    // Two pages of the old build: the new one waits, the old cache stays.
+    await asking.reload();
+    await ready(asking);
+    await asking.waitForFunction(() => document.documentElement.dataset.newBuild === 'waiting for other pages');
+    assert.deepEqual(
+      (await asking.evaluate(() => caches.keys())).sort(),
+      [`tarvik-${first}`, `tarvik-${second}`].sort(),
+    );
+    assert.equal(await other.evaluate(() => getComputedStyle(document.body).getPropertyValue('--build').trim()), '');
+
+    // Alone, the next visit gets the new build.
+    await other.close();
+    let loads = 0;
+    asking.on('load', () => loads++);
+    await asking.reload();
+    while (loads < 2) await asking.waitForEvent('load');
+    await ready(asking);
+    await keptOffline(asking);
+    assert.deepEqual(await asking.evaluate(() => caches.keys()), [`tarvik-${second}`]);
+    assert.equal(await asking.evaluate(() => getComputedStyle(document.body).getPropertyValue('--build').trim()), '2');
+    assert.deepEqual(asking.errors, []);
+    await context.close();
+  } finally {
+    own.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
 // A PNG's width and height, from its header.
 function pngSize(bytes) {
   assert.equal(bytes.subarray(0, 8).toString('latin1'), '\x89PNG\r\n\x1a\n');
