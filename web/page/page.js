@@ -28,8 +28,9 @@ const DRIVE_FOLDER = '/C';
 const store = new FileStore(indexedDbBackend(undefined, { replaced: () => replacedByNewerPage() }), async () => {
   const given = await Promise.all(
     ['tvk.txt', 'HELLO.TVK'].map(async (name) => {
-      const response = await fetch(`examples/${name}`);
-      return response.ok ? [name, new Uint8Array(await response.arrayBuffer())] : null;
+      // A first visit that cannot fetch them starts with an empty drive.
+      const response = await fetch(`examples/${name}`).catch(() => null);
+      return response?.ok ? [name, new Uint8Array(await response.arrayBuffer())] : null;
     }),
   );
   return given.filter((file) => file !== null);
@@ -253,8 +254,12 @@ document.getElementById('upload').addEventListener('change', async (event) => {
 
 forgetButton.addEventListener('click', async () => {
   if (!window.confirm('Forget every file of drive C: in this browser? The example files come back.')) return;
-  await store.forgetAll();
-  status.textContent = 'Drive C: forgotten; the example files are back';
+  try {
+    await store.forgetAll();
+    status.textContent = 'Drive C: forgotten; the example files are back';
+  } catch (error) {
+    status.textContent = `Drive C: could not be forgotten (${error})`;
+  }
 });
 
 document.addEventListener('keydown', allowSound, { capture: true });

@@ -275,11 +275,15 @@ export class FileStore {
   heard(message) {
     if (this.isAlone) return;
     if (message.forgotten) {
-      this.backend.stamps().then(({ stamps }) => {
-        this.stamps = stamps;
-        this.cache.clear();
-        this.changed();
-      });
+      // A failed read leaves the list as it was until the next resync.
+      this.backend
+        .stamps()
+        .then(({ stamps }) => {
+          this.stamps = stamps;
+          this.cache.clear();
+          this.changed();
+        })
+        .catch(() => {});
       return;
     }
     this.note(message.name, message.stamp);
