@@ -358,17 +358,17 @@ export class FileStore {
     return this.locks.tryTake(name);
   }
 
-  // An uploaded file under the name it is stored as, under its lock (and
-  // the lock of the file it replaces): never between a program's read and
+  // An uploaded file under the name it is stored as, under its lock, which
+  // is also the lock of the file it replaces (the names differ only in case,
+  // and a lock is named in upper case): never between a program's read and
   // its write-back in another tab.
   async upload(name, bytes, replaced = null) {
-    const held = [await this.lock(name)];
+    const held = await this.lock(name);
     try {
-      if (replaced !== null && replaced.toUpperCase() !== name.toUpperCase()) held.push(await this.lock(replaced));
       const dropped = replaced !== null && replaced !== name ? [replaced] : [];
       await this.keep(name, bytes, dropped);
     } finally {
-      for (const lock of held) lock.release();
+      held.release();
     }
     return name;
   }
