@@ -9,6 +9,7 @@ import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { brotliCompressSync, gzipSync, constants as zlib } from 'node:zlib';
+import { pathToFileURL } from 'node:url';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -129,7 +130,7 @@ export function serve(folder, port = 0) {
   return new Promise((started) => server.listen(port, '127.0.0.1', () => started(server)));
 }
 
-if (import.meta.url === `file://${process.argv[1]}`) {
+if (process.argv[1] && import.meta.url === pathToFileURL(resolve(process.argv[1])).href) {
   const server = await serve(process.argv[2] || 'build-web', Number(process.argv[3] || 0));
   console.log(`Serving ${process.argv[2] || 'build-web'} at http://127.0.0.1:${server.address().port}/ (Ctrl-C stops)`);
 }
