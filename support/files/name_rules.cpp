@@ -144,12 +144,6 @@ class component_builder {
   // end, as in "ABCDEFGH.I  ": they go as a typed name's do, so that the
   // name typed again names the same file.
   void end_component() {
-    // The eight-plus-three cut can leave points and blanks at the end
-    // ("abcd" and twelve blanks and "x"): they go as typed ones do.
-    if (!dotted_) {
-      while (path_.size() > start_ && (path_.back() == '.' || path_.back() == ' '))
-        path_.pop_back();
-    }
     std::string_view component = std::string_view(path_).substr(start_);
     if (!dotted_) {
       while (path_.size() > start_ && (path_.back() == ' ' || path_.back() == '.'))
