@@ -192,6 +192,7 @@ std::optional<std::string> posix_files::find_entry(const std::string& folder,
   const bool stamped = stamp_of(folder, stamp) == 0;
   if (stamped && reading_.kept && same_stamp(reading_.stamp, stamp) && reading_.folder == folder &&
       reading_.stem == stem) {
+    reading_.checked = tick;
     for (const std::string& name : reading_.entries) {
       if (same_letters(name, wanted)) return name;
     }
@@ -209,26 +210,45 @@ std::optional<std::string> posix_files::find_entry(const std::string& folder,
     entries.emplace_back(name);
   }
   // Kept only where a change from now on must bear a later stamp: one made
-  // within the clock tick of the folder's last change could bear the same.
-  if (stamped && ticking && !not_after(tick, stamp.changed)) {
-    reading_ = {.folder = folder,
-                .stem = std::string(stem),
-                .stamp = stamp,
-                .entries = std::move(entries),
-                .kept = true};
+  // within the clock tick of the folder's last change could bear the same,
+  // and so could any made within the same second or hundredth on a file
+  // system that keeps coarser times (FAT, exFAT, some shares), whose stamps
+  // are whole hundredths.
+  const bool fine_stamp = stamp.changed.tv_nsec % 10'000'000 != 0;
+  if (stamped && ticking && fine_stamp && !not_after(tick, stamp.changed)) {
+    // Found unchanged once more after the reading: a create of ours that
+    // follows within this tick goes into it (note_created).
+    timespec read_at{};
+    folder_stamp again{};
+    if (coarse_clock(read_at) && stamp_of(folder, again) == 0 && same_stamp(again, stamp)) {
+      reading_ = {.folder = folder,
+                  .stem = std::string(stem),
+                  .stamp = stamp,
+                  .entries = std::move(entries),
+                  .checked = read_at,
+                  .kept = true};
+    }
   }
   return found;
 }
 
 // Our own create is the folder's newest change, made while the reading
 // held: the reading goes on with the new entry, under the stamp the create
-// gave the folder. Another program's entry of the same stem made within
-// the clock tick of that create would bear the same stamp and go unseen,
-// as a same-size change within the tick of an append does.
+// gave the folder, where the create came within the clock tick in which
+// the reading was last found to hold. Another program's entry of the same
+// stem made within that tick would go unseen, as a same-size change within
+// the tick of an append does; any later one, or a create delayed past the
+// tick, has the folder read again.
 void posix_files::note_created(const std::string& host_path) {
   const std::size_t slash = host_path.rfind('/');
   if (!reading_.kept || slash == std::string::npos ||
       std::string_view(host_path).substr(0, slash) != reading_.folder) {
+    return;
+  }
+  timespec now{};
+  if (!coarse_clock(now) || now.tv_sec != reading_.checked.tv_sec ||
+      now.tv_nsec != reading_.checked.tv_nsec) {
+    reading_.kept = false;
     return;
   }
   folder_stamp stamp{};

@@ -94,6 +94,8 @@ class posix_files : public host_files {
     std::string stem;
     folder_stamp stamp;
     std::vector<std::string> entries;
+    // The file clock's tick when the stamp was last found unchanged.
+    timespec checked{};
     bool kept = false;
   } reading_;
   // The host path below the root that each drive path was found under, for
