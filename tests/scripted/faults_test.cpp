@@ -40,6 +40,21 @@ void expect_whole_lines(const std::string& body, const std::string& line) {
   EXPECT_EQ(rest, line.substr(0, rest.size()));
 }
 
+// After a kill, whole appends of `unit`, then at most a beginning of one:
+// the write that the kill came into, which Linux stops only where it stops
+// a write on a fatal signal, between two pages of the file (a file offset
+// that 4,096, which divides every page size, divides too). A cut anywhere
+// else would be the program's own.
+void expect_whole_appends_after_a_kill(const std::string& file, const std::string& unit) {
+  const std::string body = after_header(file);
+  if (body.size() % unit.size() != 0) {
+    EXPECT_EQ(file.size() % 4096, 0u)
+        << "an append cut after " << body.size() % unit.size() << " of its " << unit.size()
+        << " bytes, not at a page of the file";
+  }
+  expect_whole_lines(body, unit);
+}
+
 TEST(faults, a_full_disk_gives_disk_full_and_keeps_every_earlier_line) {
 #ifdef TARVIK_PROGRAMS_ON_WINDOWS
   GTEST_SKIP() << "a file-size limit (RLIMIT_FSIZE) is POSIX only; Windows has no per-process one";
@@ -144,14 +159,12 @@ TEST(faults, a_kill_at_any_moment_leaves_only_whole_lines) {
     child.signal(SIGKILL);
     feeder.join();
     EXPECT_EQ(child.wait(), 128 + SIGKILL);
-    const std::string file = here.read("OUT.BAS");
-    const std::string body = after_header(file);
-    EXPECT_EQ(body.size() % std::string("print \"Hello world\"\r\n").size(), 0u);
-    expect_whole_lines(body, "print \"Hello world\"\r\n");
+    expect_whole_appends_after_a_kill(here.read("OUT.BAS"), "print \"Hello world\"\r\n");
   }
 }
 
-// An include's ten lines are one write: a kill never leaves a part of them.
+// An include's ten lines are one write: a kill leaves no part of them but
+// where the system itself cuts a write.
 TEST(faults, a_kill_during_includes_leaves_only_whole_blocks) {
   std::mt19937 random(20261225);
   std::string block;
@@ -169,9 +182,7 @@ TEST(faults, a_kill_during_includes_leaves_only_whole_blocks) {
     child.signal(SIGKILL);
     feeder.join();
     EXPECT_EQ(child.wait(), 128 + SIGKILL);
-    const std::string body = after_header(here.read("OUT.BAS"));
-    EXPECT_EQ(body.size() % block.size(), 0u);
-    expect_whole_lines(body, block);
+    expect_whole_appends_after_a_kill(here.read("OUT.BAS"), block);
   }
 }
 
