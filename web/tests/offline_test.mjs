@@ -70,65 +70,74 @@ test('after one visit the page reloads and runs both programs offline, every fil
   await context.close();
 });
 
-test("a new build's service worker takes over at the next visit and its cache replaces the old", async () => {
+// A copy of the site on a server of its own, for a test that makes a new
+// build of it; removed afterwards.
+async function withOwnSite(body) {
   const folder = mkdtempSync(join(tmpdir(), 'offline-test-'));
   const copy = join(folder, 'site');
   cpSync(site, copy, { recursive: true });
   const own = await serve(copy);
   try {
-    const address = `http://127.0.0.1:${own.address().port}/`;
-    const context = await session.browser.newContext();
-    const page = await newPage(context);
-    await page.goto(address);
-    await ready(page);
-    await keptOffline(page);
-    const first = buildOf(copy);
-    assert.deepEqual(await page.evaluate(() => caches.keys()), [`tarvik-${first}`]);
-
-    // The next build: one file changed, the service worker made again.
-    appendFileSync(join(copy, 'page.css'), 'body { --build: 2; }\n');
-    execFileSync('node', [join(root, 'scripts/web-offline.mjs'), copy, join(root, 'web/page/sw.js')]);
-    const second = buildOf(copy);
-    assert.notEqual(second, first);
-
-    // The visit is served by the old build, which finds the new, lets it
-    // take over and reloads into it.
-    let loads = 0;
-    page.on('load', () => loads++);
-    await page.reload();
-    while (loads < 2) await page.waitForEvent('load');
-    await ready(page);
-    await keptOffline(page);
-    assert.deepEqual(await page.evaluate(() => caches.keys()), [`tarvik-${second}`]);
-    assert.equal(await page.evaluate(() => getComputedStyle(document.body).getPropertyValue('--build').trim()), '2');
-    assert.deepEqual(page.errors, []);
-    await context.close();
+    await body(copy, `http://127.0.0.1:${own.address().port}/`);
   } finally {
     own.close();
     rmSync(folder, { recursive: true, force: true });
   }
-});
+}
 
-test('a new build waits while another page of the old build is open, and takes over once it is alone', async () => {
-  const folder = mkdtempSync(join(tmpdir(), 'offline-test-'));
-  const copy = join(folder, 'site');
-  cpSync(site, copy, { recursive: true });
-  const own = await serve(copy);
-  try {
-    const address = `http://127.0.0.1:${own.address().port}/`;
+// The next build of the copy: one file changed, the service worker made
+// again. Its content hash.
+function nextBuild(copy) {
+  appendFileSync(join(copy, 'page.css'), 'body { --build: 2; }\n');
+  execFileSync('node', [join(root, 'scripts/web-offline.mjs'), copy, join(root, 'web/page/sw.js')]);
+  return buildOf(copy);
+}
+
+async function visit(context, address) {
+  const page = await newPage(context);
+  await page.goto(address);
+  await ready(page);
+  return page;
+}
+
+// The visit is served by the old build, which finds the new, lets it take
+// over and reloads into it.
+async function reloadIntoNewBuild(page) {
+  let loads = 0;
+  page.on('load', () => loads++);
+  await page.reload();
+  while (loads < 2) await page.waitForEvent('load');
+  await ready(page);
+  await keptOffline(page);
+}
+
+const buildShown = (page) => page.evaluate(() => getComputedStyle(document.body).getPropertyValue('--build').trim());
+
+test("a new build's service worker takes over at the next visit and its cache replaces the old", () =>
+  withOwnSite(async (copy, address) => {
     const context = await session.browser.newContext();
-    const asking = await newPage(context);
-    await asking.goto(address);
-    await ready(asking);
-    await keptOffline(asking);
-    const other = await newPage(context);
-    await other.goto(address);
-    await ready(other);
+    const page = await visit(context, address);
+    await keptOffline(page);
     const first = buildOf(copy);
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [`tarvik-${first}`]);
 
-    appendFileSync(join(copy, 'page.css'), 'body { --build: 2; }\n');
-    execFileSync('node', [join(root, 'scripts/web-offline.mjs'), copy, join(root, 'web/page/sw.js')]);
-    const second = buildOf(copy);
+    const second = nextBuild(copy);
+    assert.notEqual(second, first);
+    await reloadIntoNewBuild(page);
+    assert.deepEqual(await page.evaluate(() => caches.keys()), [`tarvik-${second}`]);
+    assert.equal(await buildShown(page), '2');
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }));
+
+test('a new build waits while another page of the old build is open, and takes over once it is alone', () =>
+  withOwnSite(async (copy, address) => {
+    const context = await session.browser.newContext();
+    const asking = await visit(context, address);
+    await keptOffline(asking);
+    const other = await visit(context, address);
+    const first = buildOf(copy);
+    const second = nextBuild(copy);
 
     // Two pages of the old build: the new one waits, the old cache stays.
     await asking.reload();
@@ -138,25 +147,16 @@ test('a new build waits while another page of the old build is open, and takes o
       (await asking.evaluate(() => caches.keys())).sort(),
       [`tarvik-${first}`, `tarvik-${second}`].sort(),
     );
-    assert.equal(await other.evaluate(() => getComputedStyle(document.body).getPropertyValue('--build').trim()), '');
+    assert.equal(await buildShown(other), '');
 
     // Alone, the next visit gets the new build.
     await other.close();
-    let loads = 0;
-    asking.on('load', () => loads++);
-    await asking.reload();
-    while (loads < 2) await asking.waitForEvent('load');
-    await ready(asking);
-    await keptOffline(asking);
+    await reloadIntoNewBuild(asking);
     assert.deepEqual(await asking.evaluate(() => caches.keys()), [`tarvik-${second}`]);
-    assert.equal(await asking.evaluate(() => getComputedStyle(document.body).getPropertyValue('--build').trim()), '2');
+    assert.equal(await buildShown(asking), '2');
     assert.deepEqual(asking.errors, []);
     await context.close();
-  } finally {
-    own.close();
-    rmSync(folder, { recursive: true, force: true });
-  }
-});
+  }));
 
 // A PNG's width and height, from its header.
 function pngSize(bytes) {
